@@ -1,0 +1,189 @@
+#include "model/Quest.h"
+
+#include "model/QuestObserver.h"
+
+namespace talewright {
+
+std::unique_ptr<Node> Quest::MakeNode(std::string text, std::string data, Node* parent, std::size_t row)
+{
+    auto node = std::make_unique<Node>();
+    node->text_ = std::move(text);
+    node->data_ = std::move(data);
+    node->parent_ = parent;
+    node->row_ = row;
+    return node;
+}
+
+void Quest::Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from)
+{
+    for (std::size_t row = from; row < siblings.size(); ++row)
+        siblings[row]->row_ = row;
+}
+
+void Quest::Clear()
+{
+    if (observer_ != nullptr)
+        observer_->BeforeReset();
+    roots_.clear();
+    count_ = 0;
+    current_ = nullptr;
+    if (observer_ != nullptr)
+        observer_->AfterReset();
+}
+
+Node* Quest::NodeAt(std::size_t position) const
+{
+    for (const auto& location : roots_) {
+        if (position == 0)
+            return location.get();
+        --position;
+        if (position < location->children_.size())
+            return location->children_[position].get();
+        position -= location->children_.size();
+    }
+    return nullptr;
+}
+
+std::size_t Quest::PositionOf(const Node* node) const
+{
+    if (node == nullptr)
+        return count_;
+    if (node->parent_ != nullptr)
+        return PositionOf(node->parent_) + 1 + node->row_;
+    std::size_t position = 0;
+    for (std::size_t row = 0; row < node->row_ && row < roots_.size(); ++row)
+        position += 1 + roots_[row]->children_.size();
+    return position;
+}
+
+const std::string& Quest::DataAt(std::size_t position) const
+{
+    static const std::string none;
+    const Node* node = NodeAt(position);
+    return node != nullptr ? node->data_ : none;
+}
+
+bool Quest::LocationExists(std::string_view label) const
+{
+    for (const auto& location : roots_)
+        if (location->text_ == label)
+            return true;
+    return false;
+}
+
+Node* Quest::AddLocation(std::string label, std::string data)
+{
+    if (current_ != nullptr && current_->parent_ != nullptr)
+        return nullptr;
+    const std::size_t row = current_ != nullptr ? current_->row_ : roots_.size();
+    if (observer_ != nullptr)
+        observer_->BeforeInsert(nullptr, row);
+    roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(row),
+                  MakeNode(std::move(label), std::move(data), nullptr, row));
+    Renumber(roots_, row + 1);
+    ++count_;
+    current_ = roots_[row].get();
+    if (observer_ != nullptr)
+        observer_->AfterInsert();
+    return current_;
+}
+
+Node* Quest::AddButton(std::string target, std::string data)
+{
+    if (current_ == nullptr || current_->parent_ != nullptr)
+        return nullptr;
+    Node* location = current_;
+    const std::size_t row = location->children_.size();
+    if (observer_ != nullptr)
+        observer_->BeforeInsert(location, row);
+    location->children_.push_back(MakeNode(std::move(target), std::move(data), location, row));
+    ++count_;
+    if (observer_ != nullptr)
+        observer_->AfterInsert();
+    return location->children_.back().get();
+}
+
+void Quest::SetNode(Node* node, std::string text, std::string data)
+{
+    if (node == nullptr)
+        return;
+    node->text_ = std::move(text);
+    node->data_ = std::move(data);
+    if (observer_ != nullptr)
+        observer_->NodeChanged(node);
+}
+
+void Quest::SetText(Node* node, std::string text)
+{
+    if (node == nullptr)
+        return;
+    node->text_ = std::move(text);
+    if (observer_ != nullptr)
+        observer_->NodeChanged(node);
+}
+
+void Quest::DeleteCurrent()
+{
+    if (current_ == nullptr)
+        return;
+    Node* parent = current_->parent_;
+    auto& siblings = parent != nullptr ? parent->children_ : roots_;
+    const std::size_t row = current_->row_;
+    if (observer_ != nullptr)
+        observer_->BeforeRemove(parent, row);
+    count_ -= 1 + current_->children_.size();
+    current_ = nullptr;
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(row));
+    Renumber(siblings, row);
+    if (observer_ != nullptr)
+        observer_->AfterRemove();
+}
+
+Node* Quest::AppendLocation(std::string label, std::string data)
+{
+    const std::size_t row = roots_.size();
+    if (observer_ != nullptr)
+        observer_->BeforeInsert(nullptr, row);
+    roots_.push_back(MakeNode(std::move(label), std::move(data), nullptr, row));
+    ++count_;
+    current_ = roots_.back().get();
+    if (observer_ != nullptr)
+        observer_->AfterInsert();
+    return current_;
+}
+
+Node* Quest::AppendButton(std::string target, std::string data)
+{
+    // Only a current location can hold buttons; a loaded button with none becomes a top-level node.
+    Node* location = current_;
+    if (location != nullptr && location->parent_ != nullptr)
+        location = location->parent_;
+    auto& siblings = location != nullptr ? location->children_ : roots_;
+    const std::size_t row = siblings.size();
+    if (observer_ != nullptr)
+        observer_->BeforeInsert(location, row);
+    siblings.push_back(MakeNode(std::move(target), std::move(data), location, row));
+    ++count_;
+    Node* added = siblings.back().get();
+    if (observer_ != nullptr)
+        observer_->AfterInsert();
+    return added;
+}
+
+void Quest::ReplaceWith(Quest&& other)
+{
+    if (&other == this)
+        return;
+    if (observer_ != nullptr)
+        observer_->BeforeReset();
+    roots_ = std::move(other.roots_);
+    count_ = other.count_;
+    current_ = other.current_;
+    other.roots_.clear();
+    other.count_ = 0;
+    other.current_ = nullptr;
+    if (observer_ != nullptr)
+        observer_->AfterReset();
+}
+
+} // namespace talewright

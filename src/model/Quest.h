@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/Node.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talewright {
+
+class QuestObserver;
+
+// The quest: a two-level tree of locations and their buttons, each node carrying its data entry,
+// and the current node on which the editing commands act. Positions count the nodes in
+// depth-first order from 0, which is also the order of the project file.
+class Quest {
+public:
+    Quest() = default;
+    Quest(const Quest&) = delete;
+    Quest& operator=(const Quest&) = delete;
+
+    void SetObserver(QuestObserver* observer) { observer_ = observer; }
+
+    void Clear();
+    std::size_t Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+
+    std::size_t TopLevelCount() const { return roots_.size(); }
+    Node* TopLevel(std::size_t row) const { return row < roots_.size() ? roots_[row].get() : nullptr; }
+
+    // nullptr when position is past the last node.
+    Node* NodeAt(std::size_t position) const;
+    std::size_t PositionOf(const Node* node) const;
+    static int LevelOf(const Node* node) { return node->Level(); }
+    // The NodeData entry at a position; empty past the last node.
+    const std::string& DataAt(std::size_t position) const;
+
+    Node* CurrentNode() const { return current_; }
+    void SetCurrent(Node* node) { current_ = node; }
+
+    // Exact byte comparison with the labels of the locations only.
+    bool LocationExists(std::string_view label) const;
+
+    // Before a current location, at the end with none; nothing (nullptr) when a button is current.
+    Node* AddLocation(std::string label, std::string data);
+    // Last child of the current location; nothing (nullptr) when no location is current.
+    Node* AddButton(std::string target, std::string data);
+    void SetNode(Node* node, std::string text, std::string data);
+    void SetText(Node* node, std::string text);
+    // Removes the current node with its buttons; the current node becomes none.
+    void DeleteCurrent();
+
+    // The two operations of loading: both keep the depth-first order equal to the file's order.
+    Node* AppendLocation(std::string label, std::string data);
+    Node* AppendButton(std::string target, std::string data);
+
+    // Takes over the whole content of another quest, as one change.
+    void ReplaceWith(Quest&& other);
+
+    // Visits every node in depth-first order.
+    template <typename Visitor> void ForEach(Visitor&& visit) const
+    {
+        for (const auto& location : roots_) {
+            visit(static_cast<const Node&>(*location));
+            for (const auto& button : location->children_)
+                visit(static_cast<const Node&>(*button));
+        }
+    }
+
+private:
+    static std::unique_ptr<Node> MakeNode(std::string text, std::string data, Node* parent, std::size_t row);
+    static void Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from);
+
+    std::vector<std::unique_ptr<Node>> roots_;
+    std::size_t count_ = 0;
+    Node* current_ = nullptr;
+    QuestObserver* observer_ = nullptr;
+};
+
+} // namespace talewright

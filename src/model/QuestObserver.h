@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+namespace talewright {
+
+class Node;
+
+// Told of every change to the tree, before and after, so a view can stay in step with it.
+// parent is nullptr for the top level.
+class QuestObserver {
+public:
+    virtual ~QuestObserver() = default;
+    virtual void BeforeInsert(const Node* parent, std::size_t row) = 0;
+    virtual void AfterInsert() = 0;
+    virtual void BeforeRemove(const Node* parent, std::size_t row) = 0;
+    virtual void AfterRemove() = 0;
+    virtual void BeforeReset() = 0;
+    virtual void AfterReset() = 0;
+    virtual void NodeChanged(const Node* node) = 0;
+};
+
+} // namespace talewright

@@ -1,0 +1,114 @@
+#include "script/Text.h"
+
+namespace talewright {
+
+namespace {
+
+bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+} // namespace
+
+TExplodeResult Explode(std::string_view separator, std::string_view text)
+{
+    TExplodeResult result;
+    if (separator.empty()) {
+        result.emplace_back(text);
+        return result;
+    }
+    std::size_t start = 0;
+    for (std::size_t found = text.find(separator); found != std::string_view::npos;
+         found = text.find(separator, start)) {
+        result.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+    result.emplace_back(text.substr(start));
+    return result;
+}
+
+std::string Join(const std::vector<std::string>& items, std::string_view separator)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            joined += separator;
+        joined += items[i];
+    }
+    return joined;
+}
+
+std::string TakeLeft(std::string_view text, long long count)
+{
+    if (count <= 0)
+        return {};
+    return std::string(text.substr(0, static_cast<std::size_t>(count)));
+}
+
+std::string TakeRight(std::string_view text, long long count)
+{
+    if (count <= 0)
+        return {};
+    const auto n = static_cast<std::size_t>(count);
+    return n >= text.size() ? std::string(text) : std::string(text.substr(text.size() - n));
+}
+
+std::string TextBefore(std::string_view text, std::string_view separator)
+{
+    const std::size_t found = separator.empty() ? std::string_view::npos : text.find(separator);
+    if (found == std::string_view::npos)
+        return std::string(text);
+    return TakeLeft(text, static_cast<long long>(found));
+}
+
+std::string TextAfter(std::string_view text, std::string_view separator, std::string_view fallback)
+{
+    const std::size_t found = separator.empty() ? std::string_view::npos : text.find(separator);
+    if (found == std::string_view::npos)
+        return std::string(fallback);
+    return TakeRight(text, static_cast<long long>(text.size() - found - separator.size()));
+}
+
+std::string Trim(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlankByte(text[begin]))
+        ++begin;
+    while (end > begin && IsBlankByte(text[end - 1]))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+bool IsBlank(std::string_view text)
+{
+    for (const char c : text)
+        if (!IsBlankByte(c))
+            return false;
+    return true;
+}
+
+std::string UpperCase(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+std::string LowerCase(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
+std::string WithFinalStop(std::string message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        message += '.';
+    return message;
+}
+
+} // namespace talewright

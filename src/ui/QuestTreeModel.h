@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/QuestObserver.h"
+
+#include <QAbstractItemModel>
+
+namespace talewright {
+
+class Node;
+class Quest;
+
+// Shows the quest's tree as it is, node for node, without copying it: an index points at its Node.
+class QuestTreeModel : public QAbstractItemModel, private QuestObserver {
+    Q_OBJECT
+
+public:
+    QuestTreeModel(Quest& quest, QObject* parent);
+    ~QuestTreeModel() override;
+
+    QModelIndex IndexOf(const Node* node) const;
+    static Node* NodeOf(const QModelIndex& index);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // An in-place edit held a character that the quest's code page cannot hold.
+    void TextRefused(const QString& message);
+
+private:
+    void BeforeInsert(const Node* parent, std::size_t row) override;
+    void AfterInsert() override;
+    void BeforeRemove(const Node* parent, std::size_t row) override;
+    void AfterRemove() override;
+    void BeforeReset() override;
+    void AfterReset() override;
+    void NodeChanged(const Node* node) override;
+
+    Quest& quest_;
+};
+
+} // namespace talewright

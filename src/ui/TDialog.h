@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace talewright {
+
+// What every dialog of the editor shares: a fixed size around a client area with an 8-pixel border,
+// Esc bound to nothing (the close box still cancels), Enter pressing OK, centred on the main window
+// the first time and afterwards opened where it was last, and the Accepted flag cleared on show.
+class TDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kBorder = 8;
+
+    // Set only by OK; cleared each time the dialog is shown.
+    bool Accepted = false;
+
+protected:
+    TDialog(QWidget* parent, const QString& caption, QSize clientSize);
+
+    // The area inside the border, where the controls stand at their own positions.
+    QWidget* Client() const { return client_; }
+
+    // OK becomes the only button that Enter presses, wherever the focus is.
+    void SetOkButton(QPushButton* ok);
+
+    // Runs on every show; each dialog adds its own preparation after clearing Accepted.
+    virtual void FormShow() { Accepted = false; }
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* client_;
+    std::optional<QPoint> lastPosition_;
+};
+
+// A control's label, with the control as its buddy so that a screen reader announces it.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QPoint position, QWidget* buddy);
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, QRect geometry);
+
+} // namespace talewright

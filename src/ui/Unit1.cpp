@@ -1,0 +1,192 @@
+#include "ui/Unit1.h"
+
+#include "files/ProjectFile.h"
+#include "files/UrqExport.h"
+#include "script/Text.h"
+#include "ui/CodePage.h"
+#include "ui/ErrorBox.h"
+#include "ui/QuestTreeModel.h"
+#include "ui/QuestTreeView.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace talewright {
+
+namespace {
+
+constexpr int kToolBarHeight = 34;
+constexpr int kTreeWidth = 209;
+
+QPushButton* CommandButton(QWidget* parent, const char* name, const char* caption, QRect geometry)
+{
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), client_(new QWidget(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Редактор Talewright"));
+    client_->setObjectName(QStringLiteral("Client"));
+
+    TV = new QuestTreeView(client_);
+    TV->setObjectName(QStringLiteral("TV"));
+    TV->setAccessibleName(QStringLiteral("Дерево квеста"));
+
+    BitBtn1 = CommandButton(client_, "BitBtn1", "NewLoc", {216, 0, 75, 25});
+    BitBtn2 = CommandButton(client_, "BitBtn2", "NewBtn", {296, 0, 75, 25});
+    BitBtn3 = CommandButton(client_, "BitBtn3", "Delete", {376, 0, 75, 25});
+    BitBtn6 = CommandButton(client_, "BitBtn6", "New", {456, 0, 75, 25});
+    BitBtn5 = CommandButton(client_, "BitBtn5", "Load", {536, 0, 75, 25});
+    BitBtn4 = CommandButton(client_, "BitBtn4", "Save", {616, 0, 75, 25});
+    BitBtn7 = CommandButton(client_, "BitBtn7", "Export to URQ", {696, 0, 97, 25});
+
+    RE = new QPlainTextEdit(client_);
+    RE->setObjectName(QStringLiteral("RE"));
+    RE->setAccessibleName(QStringLiteral("Просмотр"));
+    RE->setReadOnly(true);
+    RE->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    RE->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RE->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RE->setGeometry(216, 32, 577, 553);
+
+    ToolBar1 = new QToolBar(client_);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setAccessibleName(QStringLiteral("Панель инструментов"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; }"));
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->setAutoFillBackground(true);
+    QToolButton** toolButtons[] = {&ToolButton1, &ToolButton2, &ToolButton3};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(QStringLiteral("ToolButton%1").arg(i + 1));
+        button->setAutoRaise(true);
+        button->setFixedSize(kToolBarHeight, kToolBarHeight);
+        ToolBar1->addWidget(button);
+        *toolButtons[i] = button;
+    }
+    // The preview's lowest strip lies under the tool bar.
+    ToolBar1->raise();
+
+    setTabOrder(TV, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, BitBtn4);
+    setTabOrder(BitBtn4, BitBtn5);
+    setTabOrder(BitBtn5, BitBtn6);
+    setTabOrder(BitBtn6, BitBtn7);
+    setTabOrder(BitBtn7, RE);
+    setTabOrder(RE, ToolBar1);
+
+    FormCreate();
+
+    connect(TV, &QuestTreeView::Clicked, this, &TForm1::TVClick);
+    connect(TV, &QuestTreeView::DoubleClicked, this, &TForm1::TVDblClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
+
+    resize(kClientSize.width() + 2 * kBorder, kClientSize.height() + 2 * kBorder);
+    move(189, 103);
+    LayOut();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    model_ = new QuestTreeModel(quest_, this);
+    TV->setModel(model_);
+    connect(model_, &QuestTreeModel::TextRefused, this,
+            [this](const QString& message) { ShowErrorBox(this, message); });
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TForm1::LayOut()
+{
+    const int width = std::max(0, this->width() - 2 * kBorder);
+    const int height = std::max(0, this->height() - 2 * kBorder);
+    client_->setGeometry(kBorder, kBorder, width, height);
+    TV->setGeometry(0, 0, kTreeWidth, std::max(0, height - kToolBarHeight));
+    ToolBar1->setGeometry(0, height - kToolBarHeight, width, kToolBarHeight);
+}
+
+Node* TForm1::SelectedNode() const
+{
+    const QModelIndexList selected = TV->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? nullptr : QuestTreeModel::NodeOf(selected.first());
+}
+
+void TForm1::UpdatePreview()
+{
+    Node* node = quest_.Empty() ? nullptr : SelectedNode();
+    if (node == nullptr)
+        return;
+    quest_.SetCurrent(node);
+    const TExplodeResult fields = Explode("|", node->Data());
+    if (node->Level() == 0) {
+        RE->clear();
+        QStringList lines;
+        for (const std::string& line : Explode("@@", fields[0]))
+            lines << FromQuestText(line);
+        RE->setPlainText(lines.join(QLatin1Char('\n')));
+    } else {
+        RE->clear();
+        RE->setPlainText(FromQuestText(RenderButtonStatement(node->Text(), node->Data(), true)));
+    }
+}
+
+void TForm1::TVClick()
+{
+    Guarded(this, [this] { UpdatePreview(); });
+}
+
+void TForm1::TVDblClick() {}
+
+void TForm1::BitBtn1Click() {}
+
+void TForm1::BitBtn2Click() {}
+
+void TForm1::BitBtn3Click() {}
+
+void TForm1::BitBtn4Click()
+{
+    Guarded(this, [this] { SaveProject(quest_, std::filesystem::current_path()); });
+}
+
+void TForm1::BitBtn5Click()
+{
+    Guarded(this, [this] { LoadProject(quest_, std::filesystem::current_path()); });
+}
+
+void TForm1::BitBtn6Click()
+{
+    Guarded(this, [this] { quest_.Clear(); });
+}
+
+void TForm1::BitBtn7Click()
+{
+    Guarded(this, [this] { ExportQuest(quest_, std::filesystem::current_path()); });
+}
+
+} // namespace talewright

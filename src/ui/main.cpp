@@ -1,0 +1,14 @@
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    talewright::CreateForms();
+    talewright::Forms().Form1->show();
+    const int result = QApplication::exec();
+    talewright::DestroyForms();
+    return result;
+}
