@@ -5,9 +5,14 @@
 #include "script/Text.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
+#include "ui/Forms.h"
 #include "ui/QuestTreeModel.h"
 #include "ui/QuestTreeView.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
 
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -28,6 +33,11 @@ QPushButton* CommandButton(QWidget* parent, const char* name, const char* captio
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     return button;
+}
+
+std::string ButtonData(const TForm2& form)
+{
+    return form.Title + "|" + form.Condition + "|" + form.Commands;
 }
 
 } // namespace
@@ -64,7 +74,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), client_(new QWidget(this))
     ToolBar1->setAccessibleName(QStringLiteral("Панель инструментов"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; }"));
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; background: palette(window); }"));
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->setAutoFillBackground(true);
     QToolButton** toolButtons[] = {&ToolButton1, &ToolButton2, &ToolButton3};
@@ -161,13 +171,87 @@ void TForm1::TVClick()
     Guarded(this, [this] { UpdatePreview(); });
 }
 
-void TForm1::TVDblClick() {}
+void TForm1::TVDblClick()
+{
+    Guarded(this, [this] {
+        Node* node = quest_.Empty() ? nullptr : SelectedNode();
+        if (node == nullptr)
+            return;
+        const TExplodeResult fields = Explode("|", node->Data());
+        if (node->Level() == 0) {
+            TForm3* form = Forms().Form3;
+            form->Accepted = false;
+            form->Edit1->setText(FromQuestText(node->Text()));
+            form->InitialCode = fields[0];
+            form->exec();
+            if (form->Accepted) {
+                form->Accepted = false;
+                quest_.SetNode(node, form->LocLabel, form->Code);
+            }
+        } else {
+            TForm2* form = Forms().Form2;
+            form->Accepted = false;
+            form->Edit1->setText(FromQuestText(node->Text()));
+            form->Edit2->setText(FromQuestText(fields[0]));
+            form->Edit3->setText(fields.size() > 1 ? FromQuestText(fields[1]) : QString());
+            form->Commands = fields.size() > 2 ? fields[2] : std::string();
+            form->exec();
+            if (form->Accepted) {
+                form->Accepted = false;
+                TV->expand(model_->IndexOf(node));
+                quest_.SetNode(node, form->Target, ButtonData(*form));
+            }
+        }
+        UpdatePreview();
+    });
+}
 
-void TForm1::BitBtn1Click() {}
+void TForm1::BitBtn1Click()
+{
+    Guarded(this, [this] {
+        TForm3* form = Forms().Form3;
+        form->Edit1->clear();
+        form->InitialCode.clear();
+        form->exec();
+        if (form->Accepted) {
+            if (quest_.LocationExists(form->LocLabel)) {
+                QMessageBox::critical(this, QStringLiteral("Неверное имя метки"),
+                                      QStringLiteral("Локация с меткой \"%1\" уже существует!")
+                                          .arg(FromQuestText(form->LocLabel)),
+                                      QMessageBox::Ok);
+                return;
+            }
+            quest_.AddLocation(form->LocLabel, form->Code);
+        }
+        UpdatePreview();
+    });
+}
 
-void TForm1::BitBtn2Click() {}
+void TForm1::BitBtn2Click()
+{
+    Guarded(this, [this] {
+        Node* location = quest_.CurrentNode();
+        if (location != nullptr && location->Level() == 0) {
+            TForm2* form = Forms().Form2;
+            form->Edit1->clear();
+            form->Edit2->clear();
+            form->Edit3->clear();
+            form->Commands.clear();
+            form->exec();
+            if (form->Accepted && quest_.AddButton(form->Target, ButtonData(*form)) != nullptr)
+                TV->expand(model_->IndexOf(location));
+        }
+        UpdatePreview();
+    });
+}
 
-void TForm1::BitBtn3Click() {}
+void TForm1::BitBtn3Click()
+{
+    Guarded(this, [this] {
+        if (!quest_.Empty() && quest_.CurrentNode() != nullptr)
+            quest_.DeleteCurrent();
+    });
+}
 
 void TForm1::BitBtn4Click()
 {

@@ -1,0 +1,417 @@
+#include "ModalDriver.h"
+#include "model/Quest.h"
+#include "ui/CodePage.h"
+#include "ui/Forms.h"
+#include "ui/QuestTreeModel.h"
+#include "ui/QuestTreeView.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace talewright;
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+// What a dialog step does with the dialog on top; it runs inside that dialog's exec().
+using Step = std::function<void(QWidget*)>;
+
+// Picks a command row and parameter in the command dialog and confirms it.
+Step ChooseCommand(int row, const QString& parameter)
+{
+    return [row, parameter](QWidget* top) {
+        auto* form = qobject_cast<TForm5*>(top);
+        if (form == nullptr)
+            return;
+        form->ComboBox1->setCurrentIndex(row);
+        form->Edit1->setText(parameter);
+        form->cmdOK->click();
+    };
+}
+
+// Composes one line of main commands in the line dialog and confirms it.
+Step MakeLine(const QString& condition, QList<QPair<int, QString>> commands)
+{
+    return [condition, commands](QWidget* top) {
+        auto* form = qobject_cast<TForm4*>(top);
+        if (form == nullptr)
+            return;
+        form->Edit2->setText(condition);
+        for (const auto& [row, parameter] : commands) {
+            test::WhenModal(ChooseCommand(row, parameter), form);
+            form->BitBtn1->click();
+        }
+        form->BitBtn12->click();
+    };
+}
+
+// Fills the location dialog with a label and lines, then presses OK or Cancel.
+Step FillLocation(const QString& label, QList<Step> lines, bool confirm = true)
+{
+    return [label, lines, confirm](QWidget* top) {
+        auto* form = qobject_cast<TForm3*>(top);
+        if (form == nullptr)
+            return;
+        form->Edit1->setText(label);
+        for (const Step& line : lines) {
+            test::WhenModal(line, form);
+            form->BitBtn1->click();
+        }
+        (confirm ? form->cmdOK : form->cmdCancel)->click();
+    };
+}
+
+// Fills the button dialog and presses OK.
+Step FillButton(const QString& target, const QString& title, const QString& condition,
+                QList<QPair<int, QString>> commands)
+{
+    return [=](QWidget* top) {
+        auto* form = qobject_cast<TForm2*>(top);
+        if (form == nullptr)
+            return;
+        form->Edit1->setText(target);
+        form->Edit2->setText(title);
+        form->Edit3->setText(condition);
+        for (const auto& [row, parameter] : commands) {
+            test::WhenModal(ChooseCommand(row, parameter), form);
+            form->BitBtn6->click();
+        }
+        form->cmdOK->click();
+    };
+}
+
+} // namespace
+
+class EditingCommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    TForm1* form() const { return Forms().Form1; }
+    Quest& quest() const { return form()->Quest(); }
+    QModelIndex indexAt(int row, int child = -1) const
+    {
+        const QModelIndex location = form()->TreeModel()->index(row, 0);
+        return child < 0 ? location : form()->TreeModel()->index(child, 0, location);
+    }
+    void click(const QModelIndex& index)
+    {
+        form()->TV->scrollTo(index);
+        QTest::mouseClick(form()->TV->viewport(), Qt::LeftButton, Qt::NoModifier, form()->TV->visualRect(index).center());
+    }
+    void doubleClick(const QModelIndex& index)
+    {
+        form()->TV->scrollTo(index);
+        const QPoint at = form()->TV->visualRect(index).center();
+        QTest::mouseClick(form()->TV->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(form()->TV->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void load(const QByteArray& project)
+    {
+        WriteFile(QStringLiteral("1.urq"), project);
+        form()->BitBtn5->click();
+    }
+    // The tree as the view shows it, one "text" or "  text" line per node.
+    QStringList shownTree() const
+    {
+        QStringList shown;
+        QuestTreeModel* model = form()->TreeModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex location = model->index(row, 0);
+            shown << location.data().toString();
+            for (int child = 0; child < model->rowCount(location); ++child)
+                shown << QStringLiteral("  ") + model->index(child, 0, location).data().toString();
+        }
+        return shown;
+    }
+    // The same from the core model, so that view and model can be compared.
+    QStringList modelTree() const
+    {
+        QStringList nodes;
+        quest().ForEach([&](const Node& node) {
+            nodes << (node.Level() == 1 ? QStringLiteral("  ") : QString()) + FromQuestText(node.Text());
+        });
+        return nodes;
+    }
+
+    QTemporaryDir folder_;
+    QString startFolder_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder_.isValid());
+        startFolder_ = QDir::currentPath();
+        CreateForms();
+        form()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+    }
+
+    void cleanupTestCase()
+    {
+        DestroyForms();
+        QDir::setCurrent(startFolder_);
+    }
+
+    void init()
+    {
+        test::ResetWatchdog();
+        QVERIFY(QDir::setCurrent(folder_.path()));
+        QFile::remove(QStringLiteral("1.urq"));
+        QFile::remove(QStringLiteral("1.qst"));
+        form()->BitBtn6->click();
+        form()->TV->clearSelection();
+        form()->RE->clear();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(!test::WatchdogFired());
+        // After every command the view shows exactly the model's nodes.
+        QCOMPARE(shownTree(), modelTree());
+    }
+
+    void typicalEditFromStartToExport()
+    {
+        test::WhenModal(FillLocation(QStringLiteral("Начало"),
+                                     {MakeLine(QStringLiteral(" day = 1 "), {{1, QStringLiteral("Привет, мир")},
+                                                                                {15, QStringLiteral("ignored")}})}));
+        form()->BitBtn1->click();
+        // Nothing is selected yet, so the preview has nothing to show.
+        QCOMPARE(PreviewText(), QString());
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(0));
+
+        click(indexAt(0));
+        test::WhenModal(FillButton(QStringLiteral(" Дальше "), QStringLiteral("Идти"), QString(),
+                                   {{4, QStringLiteral("Дальше")}}));
+        form()->BitBtn2->click();
+        QVERIFY(form()->TV->isExpanded(indexAt(0)));
+        // Each Add goes before the first entry while none is selected.
+        QCOMPARE(PreviewText(), QStringLiteral("if day = 1 then cls&pln Привет, мир"));
+
+        form()->BitBtn7->click();
+        form()->BitBtn4->click();
+        const QByteArray expectedScript = ":\xCD\xE0\xF7\xE0\xEB\xEE\r\n"
+                                          "if day = 1 then cls&pln \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n"
+                                          "btn \xC4\xE0\xEB\xFC\xF8\xE5,\xC8\xE4\xF2\xE8&goto \xC4\xE0\xEB\xFC\xF8\xE5\r\n"
+                                          "end\r\n";
+        const QByteArray expectedProject = "0|\xCD\xE0\xF7\xE0\xEB\xEE|if day = 1 then cls&pln "
+                                           "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n"
+                                           "1|\xC4\xE0\xEB\xFC\xF8\xE5|\xC8\xE4\xF2\xE8||goto \xC4\xE0\xEB\xFC\xF8\xE5\r\n";
+        QCOMPARE(ReadFile(QStringLiteral("1.qst")), expectedScript);
+        QCOMPARE(ReadFile(QStringLiteral("1.urq")), expectedProject);
+
+        form()->BitBtn6->click();
+        QCOMPARE(form()->TreeModel()->rowCount(), 0);
+        form()->BitBtn5->click();
+        QFile::remove(QStringLiteral("1.qst"));
+        form()->BitBtn7->click();
+        QCOMPARE(ReadFile(QStringLiteral("1.qst")), expectedScript);
+    }
+
+    void newLocationsGoBeforeTheCurrentOne()
+    {
+        for (const char* label : {"A", "B", "C"}) {
+            test::WhenModal(FillLocation(QString::fromLatin1(label), {}));
+            form()->BitBtn1->click();
+        }
+        QCOMPARE(modelTree(), (QStringList{"C", "B", "A"}));
+
+        // A label differing only in letter case is a new one.
+        test::WhenModal(FillLocation(QStringLiteral("a"), {}));
+        form()->BitBtn1->click();
+        QCOMPARE(modelTree(), (QStringList{"a", "C", "B", "A"}));
+    }
+
+    void duplicateLabelIsRefusedWithAMessage()
+    {
+        load("0|A|x\r\n1|B|t||\r\n");
+        click(indexAt(0, 0));
+        test::SeenMessageBox seen;
+        test::WhenModal([&seen](QWidget* top) {
+            test::AcceptMessageBox(seen, top);
+            FillLocation(QStringLiteral(" A "), {})(top);
+        });
+        form()->RE->setPlainText(QStringLiteral("kept"));
+        form()->BitBtn1->click();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.caption, QStringLiteral("Неверное имя метки"));
+        QCOMPARE(seen.icon, static_cast<int>(QMessageBox::Critical));
+        QCOMPARE(seen.text, QStringLiteral("Локация с меткой \"A\" уже существует!"));
+        QCOMPARE(modelTree(), (QStringList{"A", "  B"}));
+        QCOMPARE(PreviewText(), QStringLiteral("kept"));
+    }
+
+    void newLocationWhileAButtonIsCurrentAddsNothing()
+    {
+        load("0|A|x\r\n1|B|t||\r\n");
+        click(indexAt(0, 0));
+        test::WhenModal(FillLocation(QStringLiteral("New"), {}));
+        form()->BitBtn1->click();
+        QCOMPARE(modelTree(), (QStringList{"A", "  B"}));
+        QCOMPARE(PreviewText(), QStringLiteral("btn B,t"));
+    }
+
+    void cancelledNewLocationStillRefreshesThePreview()
+    {
+        load("0|A|x@@y\r\n");
+        click(indexAt(0));
+        form()->RE->setPlainText(QStringLiteral("stale"));
+        test::WhenModal(FillLocation(QStringLiteral("New"), {}, false));
+        form()->BitBtn1->click();
+        QCOMPARE(modelTree(), QStringList{"A"});
+        QCOMPARE(PreviewText(), QStringLiteral("x\ny"));
+    }
+
+    void newButtonOpensNothingWithoutACurrentLocation_data()
+    {
+        QTest::addColumn<int>("clickButton");
+        QTest::newRow("no current node") << 0;
+        QTest::newRow("button is current") << 1;
+    }
+
+    void newButtonOpensNothingWithoutACurrentLocation()
+    {
+        QFETCH(int, clickButton);
+        form()->BitBtn6->click();
+        if (clickButton != 0) {
+            load("0|A|\r\n1|B|t||\r\n");
+            form()->TV->expandAll();
+            click(indexAt(0, 0));
+        }
+        bool opened = false;
+        test::WhenModal(
+            [&opened](QWidget* top) {
+                opened = true;
+                qobject_cast<QDialog*>(top)->reject();
+            },
+            nullptr, 300);
+        form()->BitBtn2->click();
+        QTest::qWait(400);
+        QVERIFY(!opened);
+        test::ResetWatchdog();
+        QCOMPARE(quest().Count(), static_cast<std::size_t>(clickButton != 0 ? 2 : 0));
+    }
+
+    void deleteRemovesALocationWithItsButtonsOnce()
+    {
+        load("0|A|a\r\n1|X|1||\r\n1|Y|2||\r\n1|Z|3||\r\n0|B|b\r\n1|W|4||\r\n");
+        form()->TV->expandAll();
+        click(indexAt(0));
+        form()->RE->setPlainText(QStringLiteral("kept"));
+        form()->BitBtn3->click();
+        QCOMPARE(modelTree(), (QStringList{"B", "  W"}));
+        QVERIFY(quest().CurrentNode() == nullptr);
+        QCOMPARE(PreviewText(), QStringLiteral("kept"));
+        form()->BitBtn3->click();
+        QCOMPARE(modelTree(), (QStringList{"B", "  W"}));
+        form()->BitBtn4->click();
+        QCOMPARE(ReadFile(QStringLiteral("1.urq")), QByteArray("0|B|b\r\n1|W|4||\r\n"));
+    }
+
+    void rightAfterLoadCommandsActOnTheLastLocation()
+    {
+        load("0|A|\r\n0|B|\r\n");
+        test::WhenModal(FillButton(QStringLiteral("T"), QStringLiteral("go"), QString(), {}));
+        form()->BitBtn2->click();
+        QCOMPARE(modelTree(), (QStringList{"A", "B", "  T"}));
+
+        form()->BitBtn6->click();
+        load("0|A|\r\n0|B|\r\n");
+        test::WhenModal(FillLocation(QStringLiteral("N"), {}));
+        form()->BitBtn1->click();
+        QCOMPARE(modelTree(), (QStringList{"A", "N", "B"}));
+
+        form()->BitBtn6->click();
+        load("0|A|\r\n0|B|\r\n");
+        form()->BitBtn3->click();
+        QCOMPARE(modelTree(), QStringList{"A"});
+    }
+
+    void deleteAfterAKeyboardMoveRemovesTheClickedNode()
+    {
+        load("0|A|\r\n0|B|\r\n0|C|\r\n");
+        click(indexAt(0));
+        form()->TV->setFocus();
+        QTest::keyClick(form()->TV, Qt::Key_Down);
+        QCOMPARE(form()->TV->currentIndex(), indexAt(1));
+        form()->BitBtn3->click();
+        QCOMPARE(modelTree(), (QStringList{"B", "C"}));
+    }
+
+    void doubleClickEditsALocationUpToItsBar()
+    {
+        load("0|A|one@@two|hidden\r\n0|B|\r\n");
+        QStringList shownLines;
+        QString shownLabel;
+        test::WhenModal([&](QWidget* top) {
+            auto* dialog = qobject_cast<TForm3*>(top);
+            if (dialog == nullptr)
+                return;
+            shownLabel = dialog->Edit1->text();
+            for (int row = 0; row < dialog->LB->count(); ++row)
+                shownLines << dialog->LB->item(row)->text();
+            dialog->Edit1->setText(QStringLiteral("  B  "));
+            dialog->cmdOK->click();
+        });
+        doubleClick(indexAt(0));
+        QCOMPARE(shownLabel, QStringLiteral("A"));
+        QCOMPARE(shownLines, (QStringList{"one", "two"}));
+        // A label taken by another location is accepted here.
+        QCOMPARE(modelTree(), (QStringList{"B", "B"}));
+        QCOMPARE(quest().TopLevel(0)->Data(), std::string("one@@two"));
+        QCOMPARE(PreviewText(), QStringLiteral("one\ntwo"));
+    }
+
+    void doubleClickEditsAButton()
+    {
+        load("0|A|\r\n1|T|Title\r\n");
+        form()->TV->expandAll();
+        QStringList shown;
+        test::WhenModal([&](QWidget* top) {
+            auto* dialog = qobject_cast<TForm2*>(top);
+            if (dialog == nullptr)
+                return;
+            shown << dialog->Edit1->text() << dialog->Edit2->text() << dialog->Edit3->text()
+                  << QString::number(dialog->LB->count());
+            dialog->Edit3->setText(QStringLiteral(" k "));
+            dialog->cmdOK->click();
+        });
+        doubleClick(indexAt(0, 0));
+        QCOMPARE(shown, (QStringList{"T", "Title", "", "0"}));
+        QCOMPARE(quest().TopLevel(0)->Child(0)->Data(), std::string("Title|k|"));
+        QCOMPARE(PreviewText(), QStringLiteral("if k then btn T,Title"));
+    }
+
+private:
+    QString PreviewText() const { return form()->RE->toPlainText(); }
+};
+
+QTEST_MAIN(EditingCommandsTest)
+#include "EditingCommandsTest.moc"
