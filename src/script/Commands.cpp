@@ -18,7 +18,8 @@ const std::array<std::string_view, kCommandRowCount>& CommandCaptions()
         // Отобразить кнопку (BTN)
         "\xCE\xF2\xEE\xE1\xF0\xE0\xE7\xE8\xF2\xFC \xEA\xED\xEE\xEF\xEA\xF3 (BTN)",
         // Выполнить переход на локацию (GOTO)
-        "\xC2\xFB\xEF\xEE\xEB\xED\xE8\xF2\xFC \xEF\xE5\xF0\xE5\xF5\xEE\xE4 \xED\xE0 \xEB\xEE\xEA\xE0\xF6\xE8\xFE (GOTO)",
+        "\xC2\xFB\xEF\xEE\xEB\xED\xE8\xF2\xFC \xEF\xE5\xF0\xE5\xF5\xEE\xE4 \xED\xE0 \xEB\xEE\xEA\xE0\xF6\xE8\xFE "
+        "(GOTO)",
         // Выполнить процедуру (PROC)
         "\xC2\xFB\xEF\xEE\xEB\xED\xE8\xF2\xFC \xEF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xF3 (PROC)",
         // Строковая переменная (INSTR)
@@ -28,9 +29,11 @@ const std::array<std::string_view, kCommandRowCount>& CommandCaptions()
         // Пауза (PAUSE)
         "\xCF\xE0\xF3\xE7\xE0 (PAUSE)",
         // Добавить предмет в инвентарь (INV+)
-        "\xC4\xEE\xE1\xE0\xE2\xE8\xF2\xFC \xEF\xF0\xE5\xE4\xEC\xE5\xF2 \xE2 \xE8\xED\xE2\xE5\xED\xF2\xE0\xF0\xFC (INV+)",
+        "\xC4\xEE\xE1\xE0\xE2\xE8\xF2\xFC \xEF\xF0\xE5\xE4\xEC\xE5\xF2 \xE2 \xE8\xED\xE2\xE5\xED\xF2\xE0\xF0\xFC "
+        "(INV+)",
         // Удалить предмет из инвентаря (INV-)
-        "\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xEF\xF0\xE5\xE4\xEC\xE5\xF2 \xE8\xE7 \xE8\xED\xE2\xE5\xED\xF2\xE0\xF0\xFF (INV-)",
+        "\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xEF\xF0\xE5\xE4\xEC\xE5\xF2 \xE8\xE7 \xE8\xED\xE2\xE5\xED\xF2\xE0\xF0\xFF "
+        "(INV-)",
         // Очистить инвентарь (INVKILL)
         "\xCE\xF7\xE8\xF1\xF2\xE8\xF2\xFC \xE8\xED\xE2\xE5\xED\xF2\xE0\xF0\xFC (INVKILL)",
         // Очистить переменные (PERKILL)
@@ -60,7 +63,8 @@ TComposedCommand ComposeCommand(int row, std::string_view typedParameter)
 {
     TComposedCommand result;
     result.Keyword = CommandKeyword(row);
-    if (row < kFirstRowWithoutParameter)
+    // A row outside the table has no keyword: like free code, the typed text is all there is.
+    if (row < kFirstRowWithoutParameter || row >= kCommandRowCount)
         result.Param = std::string(typedParameter);
     result.Text = Trim(result.Keyword + " " + result.Param);
     return result;
