@@ -1,0 +1,402 @@
+// The main window on the large quest: Load through its button until the tree is laid out, a click
+// until the preview is filled, and the editing commands with their dialogs confirmed, each beside
+// one depth-first walk over all nodes. Then the editor's peak memory after loading, each
+// measurement in a process of its own so that peaks do not mix.
+#include "BenchSupport.h"
+#include "QuestGenerator.h"
+
+#include "files/ProjectFile.h"
+#include "model/Quest.h"
+#include "ui/Forms.h"
+#include "ui/QuestTreeModel.h"
+#include "ui/QuestTreeView.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace talewright;
+using namespace talewright::bench;
+
+namespace {
+
+constexpr std::string_view kPeakMemoryChild = "--peak-memory-child";
+
+std::unique_ptr<TemporaryFolder> root;
+std::filesystem::path largeFolder;
+std::filesystem::path hugeFolder;
+std::size_t largeBytes = 0;
+std::size_t hugeBytes = 0;
+std::size_t emptyEditorPeak = 0;
+
+TForm1* Window()
+{
+    return Forms().Form1;
+}
+
+// Lets the window finish what the last command started: the tree's layout and the painting.
+void Settle()
+{
+    Window()->TV->doItemsLayout();
+    QApplication::processEvents();
+}
+
+QModelIndex LocationIndex(std::size_t row)
+{
+    return Window()->TreeModel()->index(static_cast<int>(row), 0);
+}
+
+QModelIndex ButtonIndex(std::size_t row, std::size_t button)
+{
+    return Window()->TreeModel()->index(static_cast<int>(button), 0, LocationIndex(row));
+}
+
+// What a mouse click does: select the node, then run the click handler.
+void Click(const QModelIndex& index)
+{
+    Window()->TV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    Window()->TVClick();
+}
+
+std::size_t MiddleRow()
+{
+    return Window()->Quest().TopLevelCount() / 2;
+}
+
+void LoadLarge()
+{
+    Window()->BitBtn5Click();
+    Settle();
+    if (Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation))
+        throw std::runtime_error("the large quest did not load into the window");
+}
+
+// Confirms the dialog as soon as its modal loop runs; a different window on top is rejected, so a
+// surprise never hangs the run.
+void WhenShown(QDialog* dialog, std::function<void()> confirm, bool& failed)
+{
+    QTimer::singleShot(0, dialog, [dialog, confirm = std::move(confirm), &failed] {
+        if (QApplication::activeModalWidget() != dialog) {
+            failed = true;
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+            return;
+        }
+        confirm();
+    });
+}
+
+void WalkAllNodes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::size_t touched = 0;
+        Window()->Quest().ForEach([&](const Node& node) {
+            touched += node.Text().size() + node.Data().size();
+            if (!node.Data().empty())
+                touched += static_cast<unsigned char>(node.Data()[0]);
+        });
+        benchmark::DoNotOptimize(touched);
+    }
+}
+
+void CoreLoad(benchmark::State& state)
+{
+    Quest quest;
+    for (auto _ : state)
+        LoadProject(quest, largeFolder);
+}
+
+void WindowLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Window()->BitBtn5Click();
+        Settle();
+    }
+    if (Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation) ||
+        !Window()->TV->indexAt(QPoint(4, 4)).isValid())
+        state.SkipWithError("the tree was not ready after loading");
+}
+
+void ClickNodes(benchmark::State& state, const QModelIndex& first, const QModelIndex& second)
+{
+    bool odd = false;
+    for (auto _ : state) {
+        Click(odd ? second : first);
+        QApplication::processEvents();
+        odd = !odd;
+    }
+    if (Window()->RE->toPlainText().isEmpty())
+        state.SkipWithError("the preview stayed empty");
+}
+
+void ClickLocation(benchmark::State& state)
+{
+    LoadLarge();
+    const std::size_t row = kLargeLocations - 10;
+    ClickNodes(state, LocationIndex(row), LocationIndex(row + 1));
+}
+
+void ClickButton(benchmark::State& state)
+{
+    const std::size_t row = kLargeLocations - 10;
+    ClickNodes(state, ButtonIndex(row, kButtonsPerLocation - 1), ButtonIndex(row, kButtonsPerLocation - 2));
+}
+
+void NewLoc(benchmark::State& state)
+{
+    LoadLarge();
+    Click(LocationIndex(MiddleRow()));
+    TForm3* dialog = Forms().Form3;
+    bool failed = false;
+    int added = 0;
+    for (auto _ : state) {
+        const QString label = QStringLiteral("новая%1").arg(++added);
+        WhenShown(
+            dialog,
+            [dialog, label] {
+                dialog->Edit1->setText(label);
+                dialog->cmdOKClick();
+            },
+            failed);
+        Window()->BitBtn1Click();
+        Settle();
+    }
+    if (failed || Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation) + added)
+        state.SkipWithError("a location was not added");
+}
+
+void NewBtn(benchmark::State& state)
+{
+    LoadLarge();
+    Click(LocationIndex(MiddleRow()));
+    TForm2* dialog = Forms().Form2;
+    bool failed = false;
+    int added = 0;
+    for (auto _ : state) {
+        ++added;
+        WhenShown(
+            dialog,
+            [dialog] {
+                dialog->Edit1->setText(QStringLiteral("комната1"));
+                dialog->Edit2->setText(QStringLiteral("Назад"));
+                dialog->cmdOKClick();
+            },
+            failed);
+        Window()->BitBtn2Click();
+        Settle();
+    }
+    if (failed || Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation) + added)
+        state.SkipWithError("a button was not added");
+}
+
+void Delete(benchmark::State& state)
+{
+    LoadLarge();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Click(LocationIndex(MiddleRow()));
+        Settle();
+        const std::size_t before = Window()->Quest().Count();
+        state.ResumeTiming();
+        Window()->BitBtn3Click();
+        Settle();
+        if (Window()->Quest().Count() != before - 1 - kButtonsPerLocation) {
+            state.SkipWithError("the location was not deleted");
+            break;
+        }
+        // Keep the quest at its size, so every press deletes from a tree of the same size.
+        if (Window()->Quest().Count() < kLargeLocations * (1 + kButtonsPerLocation) * 9 / 10) {
+            state.PauseTiming();
+            LoadLarge();
+            state.ResumeTiming();
+        }
+    }
+}
+
+void EditNode(benchmark::State& state, const QModelIndex& index, QDialog* dialog, std::function<void()> confirm)
+{
+    Click(index);
+    Settle();
+    bool failed = false;
+    for (auto _ : state) {
+        WhenShown(dialog, confirm, failed);
+        Window()->TVDblClick();
+        Settle();
+    }
+    if (failed)
+        state.SkipWithError("the dialog did not come up");
+}
+
+void EditLocation(benchmark::State& state)
+{
+    LoadLarge();
+    TForm3* dialog = Forms().Form3;
+    EditNode(state, LocationIndex(MiddleRow()), dialog, [dialog] { dialog->cmdOKClick(); });
+}
+
+void EditButton(benchmark::State& state)
+{
+    TForm2* dialog = Forms().Form2;
+    EditNode(state, ButtonIndex(MiddleRow(), 2), dialog, [dialog] { dialog->cmdOKClick(); });
+}
+
+// Runs this program again as a bare editor that loads folder/1.urq (or nothing, with an empty
+// folder) and returns its peak resident set.
+std::size_t MeasurePeakInChild(const std::string& folder)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string flag(kPeakMemoryChild);
+        char* arguments[] = {const_cast<char*>(self.c_str()), flag.data(), const_cast<char*>(folder.c_str()), nullptr};
+        ::execv(self.c_str(), arguments);
+        std::_Exit(127);
+    }
+    ::close(pipe[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.empty())
+        throw std::runtime_error("the measuring process failed");
+    return std::stoull(output);
+}
+
+int PeakMemoryChild(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    CreateForms();
+    Window()->show();
+    QApplication::processEvents();
+    const std::string folder = argc > 2 ? argv[2] : "";
+    if (!folder.empty()) {
+        std::filesystem::current_path(folder);
+        Window()->BitBtn5Click();
+        Settle();
+        if (Window()->Quest().Empty())
+            return 1;
+    }
+    std::printf("%zu\n", PeakResidentBytes());
+    std::fflush(stdout);
+    // The figure is taken; tearing down a huge tree would only cost time.
+    std::_Exit(0);
+}
+
+void PeakMemoryEmpty(benchmark::State& state)
+{
+    for (auto _ : state)
+        emptyEditorPeak = MeasurePeakInChild("");
+    state.counters["peak_MB"] = static_cast<double>(emptyEditorPeak) / 1e6;
+}
+
+void PeakMemoryLoaded(benchmark::State& state, const std::filesystem::path& folder, std::size_t fileBytes)
+{
+    std::size_t peak = 0;
+    for (auto _ : state)
+        peak = MeasurePeakInChild(folder.string());
+    if (emptyEditorPeak == 0)
+        emptyEditorPeak = MeasurePeakInChild("");
+    const double above = static_cast<double>(peak) - static_cast<double>(emptyEditorPeak);
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["above_empty_MB"] = above / 1e6;
+    state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
+    state.counters["per_file_byte"] = above / static_cast<double>(fileBytes);
+}
+
+void Register()
+{
+    benchmark::RegisterBenchmark("LoadProject/large", CoreLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WindowLoad/large", WindowLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WalkAllNodes/large", WalkAllNodes)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ClickLocation/large", ClickLocation)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ClickButton/large", ClickButton)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("NewLoc/large", NewLoc)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("NewBtn/large", NewBtn)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Delete/large", Delete)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("EditLocation/large", EditLocation)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("EditButton/large", EditButton)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("PeakMemory/empty", PeakMemoryEmpty)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PeakMemory/large", PeakMemoryLoaded, largeFolder, largeBytes)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PeakMemory/huge", PeakMemoryLoaded, hugeFolder, hugeBytes)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && argv[1] == kPeakMemoryChild)
+        return PeakMemoryChild(argc, argv);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+
+    root = std::make_unique<TemporaryFolder>();
+    largeFolder = root->Path() / "large";
+    hugeFolder = root->Path() / "huge";
+    {
+        const std::string large = GenerateProjectText(kLargeLocations);
+        largeBytes = large.size();
+        WriteProjectFile(largeFolder, large);
+    }
+    {
+        const std::string huge = GenerateProjectText(kHugeLocations);
+        hugeBytes = huge.size();
+        WriteProjectFile(hugeFolder, huge);
+    }
+    const std::filesystem::path startFolder = std::filesystem::current_path();
+    std::filesystem::current_path(largeFolder);
+
+    CreateForms();
+    Window()->show();
+    QApplication::processEvents();
+    Register();
+
+    const double walks = 2;
+    const int status = RunAndSummarise({
+        Comparison::Ratio("Window Load large / LoadProject large", "WindowLoad/large", "LoadProject/large", 1.5),
+        Comparison::Ratio("Click on a location / walk", "ClickLocation/large", "WalkAllNodes/large", walks),
+        Comparison::Ratio("Click on a button / walk", "ClickButton/large", "WalkAllNodes/large", walks),
+        Comparison::Ratio("NewLoc / walk", "NewLoc/large", "WalkAllNodes/large", walks),
+        Comparison::Ratio("NewBtn / walk", "NewBtn/large", "WalkAllNodes/large", walks),
+        Comparison::Ratio("Delete / walk", "Delete/large", "WalkAllNodes/large", walks),
+        Comparison::Ratio("Double-click edit of a location / walk", "EditLocation/large", "WalkAllNodes/large", walks),
+        Comparison::Ratio("Double-click edit of a button / walk", "EditButton/large", "WalkAllNodes/large", walks),
+        Comparison::Counted("Peak memory large above empty / file", "PeakMemory/large", "per_file_byte", 4),
+        Comparison::Counted("Peak memory huge above empty / file", "PeakMemory/huge", "per_file_byte", 4),
+    });
+
+    DestroyForms();
+    std::filesystem::current_path(startFolder);
+    root.reset();
+    return status;
+}
