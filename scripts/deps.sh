@@ -6,7 +6,8 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wine
+    fonts-wine libqt6svg6
+    librsvg2-bin desktop-file-utils
 )
 
 missing=()

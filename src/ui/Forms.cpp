@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
 
 namespace talewright {
 
@@ -30,6 +31,13 @@ void UseTahoma()
         QApplication::setFont(QFont(tahoma, 8));
 }
 
+// The icon every window shows, and the menu entry a desktop matches the running program to.
+void UseDesktopIdentity()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/talewright.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("talewright"));
+}
+
 } // namespace
 
 const TForms& Forms()
@@ -40,6 +48,7 @@ const TForms& Forms()
 void CreateForms()
 {
     UseTahoma();
+    UseDesktopIdentity();
     forms.Form1 = new TForm1();
     forms.Form2 = new TForm2(forms.Form1);
     forms.Form3 = new TForm3(forms.Form1);
