@@ -1,8 +1,14 @@
 #include "ui/TDialog.h"
 
+#include "ui/CodePage.h"
+#include "ui/ErrorBox.h"
+
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace talewright {
 
@@ -28,17 +34,35 @@ void TDialog::SetOkButton(QPushButton* ok)
 void TDialog::keyPressEvent(QKeyEvent* event)
 {
     // Esc is bound to nothing here; QDialog would reject.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
+std::optional<std::string> TDialog::TypedText(QLineEdit* edit)
+{
+    const QString text = edit->text();
+    std::optional<std::string> bytes = ToQuestText(text);
+    if (!bytes) {
+        ShowErrorBox(this, UnencodableTextMessage(text));
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    return bytes;
+}
+
 void TDialog::showEvent(QShowEvent* event)
 {
     if (lastPosition_)
         move(*lastPosition_);
+    // Dialogs nest; each one stays above the dialog that opened it, not just above the main window.
+    if (QWindow* handle = windowHandle()) {
+        QWidget* opener = QApplication::activeModalWidget();
+        if (opener == nullptr || opener == this)
+            opener = parentWidget();
+        handle->setTransientParent(opener != nullptr ? opener->window()->windowHandle() : nullptr);
+    }
     FormShow();
     QDialog::showEvent(event);
 }

@@ -3,8 +3,10 @@
 #include <QDialog>
 #include <QPoint>
 #include <optional>
+#include <string>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace talewright {
@@ -21,6 +23,10 @@ public:
     // Set only by OK; cleared each time the dialog is shown.
     bool Accepted = false;
 
+public slots:
+    // Runs on every show; each dialog adds its own preparation after clearing Accepted.
+    virtual void FormShow() { Accepted = false; }
+
 protected:
     TDialog(QWidget* parent, const QString& caption, QSize clientSize);
 
@@ -30,8 +36,9 @@ protected:
     // OK becomes the only button that Enter presses, wherever the focus is.
     void SetOkButton(QPushButton* ok);
 
-    // Runs on every show; each dialog adds its own preparation after clearing Accepted.
-    virtual void FormShow() { Accepted = false; }
+    // The text of an edit box in the quest's code page. A character the code page cannot hold is
+    // reported and nullopt returned, so that OK stores nothing and the dialog stays open.
+    std::optional<std::string> TypedText(QLineEdit* edit);
 
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

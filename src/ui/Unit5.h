@@ -2,13 +2,41 @@
 
 #include "ui/TDialog.h"
 
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace talewright {
 
+// The command dialog: one command of the command table and its parameter, or free code.
 class TForm5 : public TDialog {
     Q_OBJECT
 
 public:
     explicit TForm5(QWidget* parent);
+
+    // Results of the last OK, in the quest's code page.
+    std::string Keyword;
+    std::string Param;
+
+    QLabel* Label1;
+    QComboBox* ComboBox1;
+    QLabel* Label2;
+    QLineEdit* Edit1;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+public slots:
+    void FormShow() override;
+    void cmdOKClick();
 };
+
+// Runs the command dialog for a command list: prepared empty for a new command (nullptr) or from
+// the given command text. Yields the command text when confirmed, nullopt when cancelled.
+std::optional<std::string> EditCommandInDialog(const std::string* command);
 
 } // namespace talewright
