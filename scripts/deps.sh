@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, only those that are missing.
+# Further packages (for example the fuzzers' clang) can be named as arguments.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine libqt6svg6
     librsvg2-bin desktop-file-utils
+    "$@"
 )
 
 missing=()
