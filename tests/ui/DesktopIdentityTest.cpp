@@ -1,0 +1,66 @@
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
+#include "ui/Unit5.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QtTest>
+
+using namespace talewright;
+
+namespace {
+
+const QString kPackagingDir = QString::fromUtf8(TALEWRIGHT_PACKAGING_DIR);
+
+// The value of an unlocalised key in a desktop entry, or a null string.
+QString DesktopEntryValue(const QString& path, const QByteArray& key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith(key + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    }
+    return {};
+}
+
+QImage Rendered(const QIcon& icon)
+{
+    return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class DesktopIdentityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CreateForms(); }
+    void cleanupTestCase() { DestroyForms(); }
+
+    void windowsShowTheDrawnIcon()
+    {
+        const QImage drawn = Rendered(QIcon(kPackagingDir + QStringLiteral("/talewright.svg")));
+        QVERIFY2(!drawn.isNull(), "the SVG icon engine (libqt6svg6) is missing");
+        QCOMPARE(Rendered(Forms().Form1->windowIcon()), drawn);
+        QCOMPARE(Rendered(Forms().Form5->windowIcon()), drawn);
+    }
+
+    // Desktops match the running program to its menu entry by this name.
+    void desktopFileNameNamesTheInstalledEntry()
+    {
+        const QString entry =
+            kPackagingDir + QLatin1Char('/') + QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
+        QVERIFY2(QFile::exists(entry), qPrintable(entry));
+        const QString icon = DesktopEntryValue(entry, "Icon");
+        QVERIFY(!icon.isEmpty());
+        QVERIFY(QFile::exists(kPackagingDir + QLatin1Char('/') + icon + QStringLiteral(".svg")));
+    }
+};
+
+QTEST_MAIN(DesktopIdentityTest)
+#include "DesktopIdentityTest.moc"
