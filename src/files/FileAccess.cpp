@@ -2,11 +2,13 @@
 
 #include "files/QuestError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace talewright {
 
@@ -20,6 +22,7 @@ namespace {
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor()
@@ -28,13 +31,6 @@ public:
             ::close(fd_);
     }
     int Get() const { return fd_; }
-    // Closing can report a failed write-back, so it is checked where it matters.
-    int Close()
-    {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
 
 private:
     int fd_;
@@ -45,6 +41,19 @@ mode_t CurrentUmask()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}
+
+// An open descriptor for reading the file; a folder cannot be read as one.
+FileDescriptor OpenForReading(const std::filesystem::path& path, struct stat& info)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
+        Fail("Cannot open", path, errno);
+    if (::fstat(file.Get(), &info) != 0)
+        Fail("Cannot open", path, errno);
+    if (S_ISDIR(info.st_mode))
+        Fail("Cannot open", path, EISDIR);
+    return file;
 }
 
 } // namespace
@@ -61,14 +70,8 @@ std::string FileFailureMessage(std::string_view what, const std::filesystem::pat
 
 std::string ReadWholeFile(const std::filesystem::path& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0)
-        Fail("Cannot open", path, errno);
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0)
-        Fail("Cannot open", path, errno);
-    if (S_ISDIR(info.st_mode))
-        Fail("Cannot open", path, EISDIR);
+    FileDescriptor file = OpenForReading(path, info);
     std::string content;
     if (S_ISREG(info.st_mode) && info.st_size > 0)
         content.reserve(static_cast<std::size_t>(info.st_size));
@@ -87,41 +90,137 @@ std::string ReadWholeFile(const std::filesystem::path& path)
     return content;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view content)
+void ReadFileInPieces(const std::filesystem::path& path,
+                      const std::function<std::size_t(std::string_view unread, bool atEnd)>& take)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".XXXXXX";
-    std::string pattern = temporary.string();
-    FileDescriptor file(::mkstemp(pattern.data()));
-    if (file.Get() < 0)
-        Fail("Cannot create", path, errno);
-    const std::filesystem::path written = pattern;
-    auto giveUp = [&](std::string_view what, int errorNumber) {
-        ::unlink(written.c_str());
-        Fail(what, path, errorNumber);
-    };
+    struct stat info {};
+    FileDescriptor file = OpenForReading(path, info);
+    std::string buffer;
+    std::size_t kept = 0;
+    for (;;) {
+        // A line longer than a piece makes the next read as long as what is kept, so that taking
+        // rescans the kept bytes only a logarithmic number of times.
+        const std::size_t want = std::max(kReadPieceBytes, kept);
+        if (buffer.size() < kept + want)
+            buffer.resize(kept + want);
+        const ssize_t got = ::read(file.Get(), buffer.data() + kept, want);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("Cannot open", path, errno);
+        }
+        const std::size_t filled = kept + static_cast<std::size_t>(got);
+        const bool atEnd = got == 0;
+        const std::size_t taken = take(std::string_view(buffer.data(), filled), atEnd);
+        if (atEnd)
+            return;
+        kept = filled - std::min(taken, filled);
+        std::memmove(buffer.data(), buffer.data() + (filled - kept), kept);
+    }
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path) : path_(std::move(path))
+{
+    std::string pattern = path_.string() + ".XXXXXX";
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0)
+        Fail("Cannot create", path_, errno);
+    temporary_ = pattern;
     // The old file would have been created with the usual permissions; keep that.
-    if (::fchmod(file.Get(), 0666 & ~CurrentUmask()) != 0)
-        giveUp("Cannot create", errno);
+    if (::fchmod(fd_, 0666 & ~CurrentUmask()) != 0)
+        GiveUp("Cannot create", errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+    }
+}
+
+void AtomicFileWriter::GiveUp(std::string_view what, int errorNumber)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    Fail(what, path_, errorNumber);
+}
+
+void AtomicFileWriter::Write(std::string_view bytes)
+{
     std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t put = ::write(file.Get(), content.data() + done, content.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
-            giveUp("Cannot write", errno);
+            GiveUp("Cannot write", errno);
         }
         done += static_cast<std::size_t>(put);
     }
-    if (::fsync(file.Get()) != 0 && errno != EINVAL)
-        giveUp("Cannot write", errno);
-    if (file.Close() != 0)
-        giveUp("Cannot write", errno);
+}
+
+void AtomicFileWriter::Commit()
+{
+    if (::fsync(fd_) != 0 && errno != EINVAL)
+        GiveUp("Cannot write", errno);
+    const int closed = ::close(fd_);
+    const int closeError = errno;
+    fd_ = -1;
+    // Closing can report a failed write-back, so it is checked.
+    if (closed != 0) {
+        ::unlink(temporary_.c_str());
+        Fail("Cannot write", path_, closeError);
+    }
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
-        giveUp("Cannot create", EISDIR);
-    if (::rename(written.c_str(), path.c_str()) != 0)
-        giveUp("Cannot create", errno);
+    if (::stat(path_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        ::unlink(temporary_.c_str());
+        Fail("Cannot create", path_, EISDIR);
+    }
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary_.c_str());
+        Fail("Cannot create", path_, renameError);
+    }
+}
+
+BufferedFileOutput::BufferedFileOutput(AtomicFileWriter& file) : file_(file)
+{
+    buffer_.reserve(kReadPieceBytes);
+}
+
+BufferedFileOutput& BufferedFileOutput::operator+=(std::string_view bytes)
+{
+    if (buffer_.size() + bytes.size() > buffer_.capacity())
+        Flush();
+    if (bytes.size() >= buffer_.capacity())
+        file_.Write(bytes);
+    else
+        buffer_ += bytes;
+    return *this;
+}
+
+BufferedFileOutput& BufferedFileOutput::operator+=(char byte)
+{
+    if (buffer_.size() == buffer_.capacity())
+        Flush();
+    buffer_ += byte;
+    return *this;
+}
+
+void BufferedFileOutput::Flush()
+{
+    file_.Write(buffer_);
+    buffer_.clear();
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view content)
+{
+    AtomicFileWriter file(path);
+    file.Write(content);
+    file.Commit();
 }
 
 } // namespace talewright

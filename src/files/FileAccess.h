@@ -1,17 +1,65 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace talewright {
 
+// How much ReadFileInPieces asks the system for at a time.
+inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 16;
+
 // The whole content of a file; throws QuestError "Cannot open file ..." when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
-// Replaces the file with content so that a failure at any point leaves the old file as it was:
-// the content goes to a temporary file beside it, which is renamed over the old one.
-// Throws QuestError "Cannot create file ..." or "Cannot write file ...".
+// Reads the file from its start to its end without holding it whole. take gets the bytes read and
+// not yet taken, and returns how many of them it takes from the front; the rest is offered again
+// with the next piece behind it. atEnd tells that nothing more follows, and then take must take all.
+// Throws QuestError "Cannot open file ..." on any failure, also after pieces were handed over.
+void ReadFileInPieces(const std::filesystem::path& path,
+                      const std::function<std::size_t(std::string_view unread, bool atEnd)>& take);
+
+// Replaces a file so that a failure at any point leaves the old file as it was: the pieces go to a
+// temporary file beside it, which Commit flushes to the disk and renames over the old one. Without
+// a Commit the temporary file is removed. Throws QuestError "Cannot create file ..." or
+// "Cannot write file ...".
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path path);
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+private:
+    [[noreturn]] void GiveUp(std::string_view what, int errorNumber);
+
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+};
+
+// Gathers many small appends into pieces for an AtomicFileWriter, so that what is written never
+// has to be held whole. Appends like a std::string, so one writer can fill either.
+class BufferedFileOutput {
+public:
+    explicit BufferedFileOutput(AtomicFileWriter& file);
+
+    BufferedFileOutput& operator+=(std::string_view bytes);
+    BufferedFileOutput& operator+=(char byte);
+    // Hands everything gathered so far to the file.
+    void Flush();
+
+private:
+    AtomicFileWriter& file_;
+    std::string buffer_;
+};
+
+// The whole content at once, with the guarantees of AtomicFileWriter.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
 // "<what> file "<full path>". <system reason without its own final full stop>"

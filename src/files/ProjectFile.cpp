@@ -4,6 +4,9 @@
 #include "files/QuestError.h"
 #include "model/Quest.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace talewright {
 
 namespace {
@@ -19,19 +22,121 @@ int HexDigit(char c)
     return -1;
 }
 
-// Cuts off the next line; CR LF, a lone CR and a lone LF each end one.
-std::string_view NextLine(std::string_view& text)
+const char* FindByte(const char* from, const char* end, char byte)
 {
-    std::size_t end = 0;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-        ++end;
-    const std::string_view line = text.substr(0, end);
-    std::size_t next = end;
-    if (next < text.size()) {
-        next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// Builds a quest from the lines of a project file, in order, up to the first level that is not a
+// whole number. The quest that loading replaces is touched only by Finish.
+class ProjectReader {
+public:
+    // Takes the complete lines at the front of text, and with atEnd the unended last one too;
+    // returns how many bytes it took. Once loading has stopped, everything is taken and ignored.
+    std::size_t Take(std::string_view text, bool atEnd);
+    // Hands over what was read; throws the level's error when loading stopped at one.
+    void Finish(Quest& quest);
+
+private:
+    void ReadLine(std::string_view line);
+
+    Quest loaded_;
+    bool stopped_ = false;
+    std::optional<std::string> badLevel_;
+};
+
+std::size_t ProjectReader::Take(std::string_view text, bool atEnd)
+{
+    const std::size_t all = text.size();
+    if (stopped_)
+        return all;
+    // A NUL ends the text; the part of its line before it still counts.
+    const char* const begin = text.data();
+    const char* end = begin + text.size();
+    const char* const nul = FindByte(begin, end, '\0');
+    if (nul != end) {
+        end = nul;
+        atEnd = true;
     }
-    text.remove_prefix(next);
-    return line;
+    // CR LF, a lone CR and a lone LF each end a line. The next CR and the next LF are looked up
+    // only once passed, so cutting stays one pass over the bytes.
+    const char* at = begin;
+    const char* lineFeed = FindByte(at, end, '\n');
+    const char* carriageReturn = FindByte(at, end, '\r');
+    while (at < end && !stopped_) {
+        if (lineFeed < at)
+            lineFeed = FindByte(at, end, '\n');
+        if (carriageReturn < at)
+            carriageReturn = FindByte(at, end, '\r');
+        const char* const lineEnd = std::min(lineFeed, carriageReturn);
+        if (lineEnd == end) {
+            if (!atEnd)
+                break;
+            ReadLine(std::string_view(at, static_cast<std::size_t>(end - at)));
+            at = end;
+            break;
+        }
+        const char* next = lineEnd + 1;
+        if (*lineEnd == '\r') {
+            // The LF of a CR LF may still be on its way.
+            if (next == end && !atEnd)
+                break;
+            if (next < end && *next == '\n')
+                ++next;
+        }
+        ReadLine(std::string_view(at, static_cast<std::size_t>(lineEnd - at)));
+        at = next;
+    }
+    if (nul != begin + all)
+        stopped_ = true;
+    return stopped_ || atEnd ? all : static_cast<std::size_t>(at - begin);
+}
+
+void ProjectReader::ReadLine(std::string_view line)
+{
+    const std::size_t firstBar = line.find('|');
+    const std::string_view field = line.substr(0, firstBar);
+    const std::optional<std::int32_t> level = ParseLevel(field);
+    if (!level) {
+        badLevel_ = std::string(field);
+        stopped_ = true;
+        return;
+    }
+    if (*level != 0 && *level != 1)
+        return;
+    std::string_view nodeText;
+    std::string_view data;
+    if (firstBar != std::string_view::npos) {
+        const std::string_view afterLevel = line.substr(firstBar + 1);
+        const std::size_t secondBar = afterLevel.find('|');
+        nodeText = afterLevel.substr(0, secondBar);
+        if (secondBar != std::string_view::npos)
+            data = afterLevel.substr(secondBar + 1);
+    }
+    if (*level == 0)
+        loaded_.AppendLocation(std::string(nodeText), std::string(data));
+    else
+        loaded_.AppendButton(std::string(nodeText), std::string(data));
+}
+
+void ProjectReader::Finish(Quest& quest)
+{
+    // What was read before a bad level stays, as the file's earlier lines were taken over one by one.
+    quest.ReplaceWith(std::move(loaded_));
+    if (badLevel_)
+        throw QuestError("'" + *badLevel_ + "' is not a valid integer value", QuestError::Encoding::QuestCodePage);
+}
+
+template <typename Output> void WriteProjectLines(const Quest& quest, Output& out)
+{
+    quest.ForEach([&](const Node& node) {
+        out += node.Level() == 0 ? std::string_view("0|") : std::string_view("1|");
+        out += node.Text();
+        out += '|';
+        out += node.Data();
+        out += std::string_view("\r\n");
+    });
 }
 
 } // namespace
@@ -87,61 +192,35 @@ std::string ProjectText(const Quest& quest)
     quest.ForEach([&](const Node& node) { size += node.Text().size() + node.Data().size() + 5; });
     std::string text;
     text.reserve(size);
-    quest.ForEach([&](const Node& node) {
-        text += node.Level() == 0 ? "0|" : "1|";
-        text += node.Text();
-        text += '|';
-        text += node.Data();
-        text += "\r\n";
-    });
+    WriteProjectLines(quest, text);
     return text;
 }
 
 void SaveProject(const Quest& quest, const std::filesystem::path& folder)
 {
-    WriteFileAtomically(folder / kProjectFileName, ProjectText(quest));
+    // Written as it is made, so a save never holds a second copy of the whole quest.
+    AtomicFileWriter file(folder / kProjectFileName);
+    BufferedFileOutput out(file);
+    WriteProjectLines(quest, out);
+    out.Flush();
+    file.Commit();
 }
 
 void LoadProject(Quest& quest, const std::filesystem::path& folder)
 {
-    const std::string content = ReadWholeFile(folder / kProjectFileName);
-    LoadProjectText(quest, content);
+    // The file is read to its end, piece by piece, before the quest is touched: one that cannot be
+    // read leaves the quest as it was, and the file is never held whole beside the quest it makes.
+    ProjectReader reader;
+    ReadFileInPieces(folder / kProjectFileName,
+                     [&reader](std::string_view unread, bool atEnd) { return reader.Take(unread, atEnd); });
+    reader.Finish(quest);
 }
 
 void LoadProjectText(Quest& quest, std::string_view text)
 {
-    // A NUL ends the text; the part of its line before it still counts.
-    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
-        text = text.substr(0, nul);
-    Quest loaded;
-    while (!text.empty()) {
-        const std::string_view line = NextLine(text);
-        const std::size_t firstBar = line.find('|');
-        const std::string_view field = line.substr(0, firstBar);
-        const std::optional<std::int32_t> level = ParseLevel(field);
-        if (!level) {
-            // What was read so far stays, as the file's earlier lines were taken over one by one.
-            quest.ReplaceWith(std::move(loaded));
-            throw QuestError("'" + std::string(field) + "' is not a valid integer value",
-                             QuestError::Encoding::QuestCodePage);
-        }
-        if (*level != 0 && *level != 1)
-            continue;
-        std::string_view nodeText;
-        std::string_view data;
-        if (firstBar != std::string_view::npos) {
-            const std::string_view afterLevel = line.substr(firstBar + 1);
-            const std::size_t secondBar = afterLevel.find('|');
-            nodeText = afterLevel.substr(0, secondBar);
-            if (secondBar != std::string_view::npos)
-                data = afterLevel.substr(secondBar + 1);
-        }
-        if (*level == 0)
-            loaded.AppendLocation(std::string(nodeText), std::string(data));
-        else
-            loaded.AppendButton(std::string(nodeText), std::string(data));
-    }
-    quest.ReplaceWith(std::move(loaded));
+    ProjectReader reader;
+    reader.Take(text, true);
+    reader.Finish(quest);
 }
 
 } // namespace talewright

@@ -18,7 +18,7 @@ std::string ProjectText(const Quest& quest);
 // Writes folder/1.urq; on failure the previous file and the quest stay as they were.
 void SaveProject(const Quest& quest, const std::filesystem::path& folder);
 
-// Replaces the quest with folder/1.urq. The file is read whole first, so a file that cannot be read
+// Replaces the quest with folder/1.urq. The file is read to its end first, so a file that cannot be read
 // leaves the quest untouched. A level that is not a whole number ends loading there: the quest keeps
 // the nodes before that line, and QuestError "'<level>' is not a valid integer value" is thrown.
 void LoadProject(Quest& quest, const std::filesystem::path& folder);

@@ -10,65 +10,116 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Trim's rule (blanks and control characters off both ends) without making a copy.
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+// Appends straight into out: a script is made of hundreds of thousands of these, and none of them
+// needs a text of its own.
+template <typename Output>
+void WriteButtonStatement(Output& out, std::string_view target, std::string_view buttonData, bool trimCommands)
+{
+    // Elements 0, 1 and 2 of Explode("|", buttonData), a missing one empty.
+    const std::size_t firstBar = buttonData.find('|');
+    const std::string_view title = buttonData.substr(0, firstBar);
+    std::string_view condition;
+    std::string_view commands;
+    if (firstBar != std::string_view::npos) {
+        const std::string_view afterTitle = buttonData.substr(firstBar + 1);
+        const std::size_t secondBar = afterTitle.find('|');
+        condition = afterTitle.substr(0, secondBar);
+        if (secondBar != std::string_view::npos) {
+            const std::string_view afterCondition = afterTitle.substr(secondBar + 1);
+            commands = afterCondition.substr(0, afterCondition.find('|'));
+        }
+    }
+    condition = Trimmed(condition);
+    if (!condition.empty()) {
+        out += std::string_view("if ");
+        out += condition;
+        out += std::string_view(" then ");
+    }
+    out += std::string_view("btn ");
+    out += target;
+    out += ',';
+    out += title;
+    if (!IsBlank(commands)) {
+        out += '&';
+        out += trimCommands ? Trimmed(commands) : commands;
+    }
+}
+
+template <typename Output> void WriteScript(const Quest& quest, Output& out)
+{
+    bool locationWritten = false;
+    quest.ForEach([&](const Node& node) {
+        if (node.Level() != 0) {
+            WriteButtonStatement(out, node.Text(), node.Data(), false);
+            out += kLineEnd;
+            return;
+        }
+        if (locationWritten) {
+            out += std::string_view("end");
+            out += kLineEnd;
+            out += kLineEnd;
+        }
+        locationWritten = true;
+        out += ':';
+        out += node.Text();
+        out += kLineEnd;
+        // The code lines are the pieces of Explode("@@", element 0 of the data).
+        const std::string_view data = node.Data();
+        std::string_view code = data.substr(0, data.find('|'));
+        for (;;) {
+            const std::size_t separator = code.find("@@");
+            const std::string_view line = code.substr(0, separator);
+            if (!IsBlank(line)) {
+                out += line;
+                out += kLineEnd;
+            }
+            if (separator == std::string_view::npos)
+                break;
+            code.remove_prefix(separator + 2);
+        }
+    });
+    out += std::string_view("end");
+    out += kLineEnd;
+}
+
 } // namespace
 
 std::string RenderButtonStatement(std::string_view target, std::string_view buttonData, bool trimCommands)
 {
-    const TExplodeResult fields = Explode("|", buttonData);
-    const std::string& title = fields[0];
-    const std::string condition = fields.size() > 1 ? Trim(fields[1]) : std::string();
-    const std::string_view commands = fields.size() > 2 ? std::string_view(fields[2]) : std::string_view();
-
     std::string statement;
-    if (!condition.empty())
-        statement = "if " + condition + " then ";
-    statement += "btn ";
-    statement += target;
-    statement += ',';
-    statement += title;
-    if (!IsBlank(commands)) {
-        statement += '&';
-        statement += trimCommands ? Trim(commands) : std::string(commands);
-    }
+    WriteButtonStatement(statement, target, buttonData, trimCommands);
     return statement;
 }
 
 std::string QuestScript(const Quest& quest)
 {
+    // Room for every text plus the few bytes each node adds, so the script grows without copies.
+    std::size_t size = 0;
+    quest.ForEach([&](const Node& node) { size += node.Text().size() + node.Data().size() + 16; });
     std::string script;
-    bool locationWritten = false;
-    quest.ForEach([&](const Node& node) {
-        if (node.Level() != 0) {
-            script += RenderButtonStatement(node.Text(), node.Data(), false);
-            script += kLineEnd;
-            return;
-        }
-        if (locationWritten) {
-            script += "end";
-            script += kLineEnd;
-            script += kLineEnd;
-        }
-        locationWritten = true;
-        script += ':';
-        script += node.Text();
-        script += kLineEnd;
-        const std::string_view data = node.Data();
-        const std::string_view code = data.substr(0, data.find('|'));
-        for (const std::string& line : Explode("@@", code)) {
-            if (IsBlank(line))
-                continue;
-            script += line;
-            script += kLineEnd;
-        }
-    });
-    script += "end";
-    script += kLineEnd;
+    script.reserve(size);
+    WriteScript(quest, script);
     return script;
 }
 
 void ExportQuest(const Quest& quest, const std::filesystem::path& folder)
 {
-    WriteFileAtomically(folder / kExportFileName, QuestScript(quest));
+    // Written as it is made, so an export never holds the whole script.
+    AtomicFileWriter file(folder / kExportFileName);
+    BufferedFileOutput out(file);
+    WriteScript(quest, out);
+    out.Flush();
+    file.Commit();
 }
 
 } // namespace talewright
