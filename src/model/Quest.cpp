@@ -2,6 +2,10 @@
 
 #include "model/QuestObserver.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace talewright {
 
 std::unique_ptr<Node> Quest::MakeNode(std::string text, std::string data, Node* parent, std::size_t row)
@@ -184,6 +188,13 @@ void Quest::ReplaceWith(Quest&& other)
     other.current_ = nullptr;
     if (observer_ != nullptr)
         observer_->AfterReset();
+}
+
+void PrepareAllocatorForLargeQuests()
+{
+#if defined(__GLIBC__)
+    ::mallopt(M_MXFAST, 0);
+#endif
 }
 
 } // namespace talewright

@@ -80,4 +80,9 @@ private:
     QuestObserver* observer_ = nullptr;
 };
 
+// Makes the C library coalesce freed blocks as they are freed. glibc defers that for small blocks and
+// later does it for all of them in one pass; after a quest of 100,000s of nodes is replaced, that
+// pass costs as much as loading the quest again. Called once at program start.
+void PrepareAllocatorForLargeQuests();
+
 } // namespace talewright

@@ -1,3 +1,4 @@
+#include "model/Quest.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char* argv[])
 {
+    talewright::PrepareAllocatorForLargeQuests();
     QApplication application(argc, argv);
     talewright::CreateForms();
     talewright::Forms().Form1->show();
