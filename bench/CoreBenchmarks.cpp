@@ -104,6 +104,8 @@ void Register(const std::string& name, Corpus& corpus)
 
 int main(int argc, char** argv)
 {
+    // As the editor's own start-up does.
+    PrepareAllocatorForLargeQuests();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

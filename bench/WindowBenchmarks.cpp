@@ -47,11 +47,18 @@ TForm1* Window()
     return Forms().Form1;
 }
 
-// Lets the window finish what the last command started: the tree's layout and the painting.
+// Lets the window finish what the last command started, as its event loop would: a pending
+// layout of the tree, and the painting.
 void Settle()
 {
-    Window()->TV->doItemsLayout();
     QApplication::processEvents();
+}
+
+// After a load the whole tree is laid out before it counts as ready.
+void LayOutAndSettle()
+{
+    Window()->TV->doItemsLayout();
+    Settle();
 }
 
 QModelIndex LocationIndex(std::size_t row)
@@ -79,7 +86,7 @@ std::size_t MiddleRow()
 void LoadLarge()
 {
     Window()->BitBtn5Click();
-    Settle();
+    LayOutAndSettle();
     if (Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation))
         throw std::runtime_error("the large quest did not load into the window");
 }
@@ -123,7 +130,7 @@ void WindowLoad(benchmark::State& state)
 {
     for (auto _ : state) {
         Window()->BitBtn5Click();
-        Settle();
+        LayOutAndSettle();
     }
     if (Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation) ||
         !Window()->TV->indexAt(QPoint(4, 4)).isValid())
@@ -295,7 +302,7 @@ int PeakMemoryChild(int argc, char** argv)
     if (!folder.empty()) {
         std::filesystem::current_path(folder);
         Window()->BitBtn5Click();
-        Settle();
+        LayOutAndSettle();
         if (Window()->Quest().Empty())
             return 1;
     }
@@ -351,6 +358,8 @@ void Register()
 
 int main(int argc, char** argv)
 {
+    // As the editor's own start-up does.
+    PrepareAllocatorForLargeQuests();
     if (argc > 1 && argv[1] == kPeakMemoryChild)
         return PeakMemoryChild(argc, argv);
 
