@@ -8,7 +8,8 @@ build="$root/build-package"
 "$root/scripts/deps.sh"
 
 rm -f "$build"/talewright_*.deb
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# -O2 as in Debian's own packages; CPack strips the debug information.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALEWRIGHT_WERROR="${TALEWRIGHT_WERROR:-OFF}" \
     -DTALEWRIGHT_BUILD_TESTS=OFF -DTALEWRIGHT_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
