@@ -72,7 +72,10 @@ TComposedCommand ComposeCommand(int row, std::string_view typedParameter)
 
 TRecognisedCommand RecogniseCommand(std::string_view command)
 {
-    const std::string key = "(" + Trim(UpperCase(TextBefore(command, " "))) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the chained form at -O3.
+    std::string key = "(";
+    key += Trim(UpperCase(TextBefore(command, " ")));
+    key += ')';
     const auto& captions = CommandCaptions();
     for (int row = 0; row < kCommandRowCount; ++row) {
         if (captions[static_cast<std::size_t>(row)].find(key) != std::string_view::npos)
