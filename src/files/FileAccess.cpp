@@ -53,7 +53,17 @@ FileDescriptor OpenForReading(const std::filesystem::path& path, struct stat& in
         Fail("Cannot open", path, errno);
     if (S_ISDIR(info.st_mode))
         Fail("Cannot open", path, EISDIR);
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kLargestReadableFile)
+        Fail("Cannot open", path, EFBIG);
     return file;
+}
+
+// Also for what fstat cannot size: a device, a pipe, a file that grows while it is read.
+void CountRead(const std::filesystem::path& path, std::uint64_t& total, ssize_t got)
+{
+    total += static_cast<std::uint64_t>(got);
+    if (total > kLargestReadableFile)
+        Fail("Cannot open", path, EFBIG);
 }
 
 } // namespace
@@ -76,6 +86,7 @@ std::string ReadWholeFile(const std::filesystem::path& path)
     if (S_ISREG(info.st_mode) && info.st_size > 0)
         content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
+    std::uint64_t total = 0;
     for (;;) {
         const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
         if (got < 0) {
@@ -85,6 +96,7 @@ std::string ReadWholeFile(const std::filesystem::path& path)
         }
         if (got == 0)
             break;
+        CountRead(path, total, got);
         content.append(buffer, static_cast<std::size_t>(got));
     }
     return content;
@@ -97,6 +109,7 @@ void ReadFileInPieces(const std::filesystem::path& path,
     FileDescriptor file = OpenForReading(path, info);
     std::string buffer;
     std::size_t kept = 0;
+    std::uint64_t total = 0;
     for (;;) {
         // A line longer than a piece makes the next read as long as what is kept, so that taking
         // rescans the kept bytes only a logarithmic number of times.
@@ -109,6 +122,7 @@ void ReadFileInPieces(const std::filesystem::path& path,
                 continue;
             Fail("Cannot open", path, errno);
         }
+        CountRead(path, total, got);
         const std::size_t filled = kept + static_cast<std::size_t>(got);
         const bool atEnd = got == 0;
         const std::size_t taken = take(std::string_view(buffer.data(), filled), atEnd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,6 +11,10 @@ namespace talewright {
 
 // How much ReadFileInPieces asks the system for at a time.
 inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 16;
+
+// Larger files are refused as "Cannot open file ... File too large": no quest comes near this size,
+// and reading such a file, or an endless one such as a device, would only use up the memory.
+inline constexpr std::uint64_t kLargestReadableFile = std::uint64_t{1} << 30;
 
 // The whole content of a file; throws QuestError "Cannot open file ..." when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);

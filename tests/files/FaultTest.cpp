@@ -1,0 +1,433 @@
+// Faults of the file system and files that break the rules: each ends in its message or in what the
+// file rules allow, and never costs the files on disk, a stray temporary file or the quest in memory.
+#include "files/FileTestSupport.h"
+#include "files/ProjectFile.h"
+#include "files/QuestError.h"
+#include "files/UrqExport.h"
+#include "model/Quest.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace talewright {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Everything under the folder, name by name, so a changed byte, a new name or a lost one shows.
+std::map<std::string, std::string> Snapshot(const fs::path& root)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_symlink())
+            entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            entries[name] = "<folder>";
+        else if (entry.file_size() > kMiB)
+            entries[name] = "<" + std::to_string(entry.file_size()) + " bytes>";
+        else
+            entries[name] = ReadBytes(entry.path());
+    }
+    return entries;
+}
+
+// Compares large texts without printing them whole.
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    return testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                       << ", first difference at byte " << at << ": \""
+                                       << actual.substr(at > 20 ? at - 20 : 0, 60) << "\" instead of \""
+                                       << expected.substr(at > 20 ? at - 20 : 0, 60) << "\"";
+}
+
+// Lowers the largest file this process may write, so that a write fails part-way for real; the
+// signal that would end the process is ignored, as the system then reports EFBIG instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool Active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+// --- Faults of the file system ---
+
+enum class Action { Load, Save, Export };
+
+struct FaultCase {
+    const char* name;
+    Action action;
+    void (*arrange)(const fs::path& folder);
+    // 0: no limit on the size of written files.
+    rlim_t fileSizeLimit;
+    const char* file;
+    const char* what;
+    const char* reason;
+};
+
+void KeepFiles(const fs::path&) {}
+
+void RemoveProject(const fs::path& folder)
+{
+    fs::remove(folder / "1.urq");
+}
+
+void FolderInPlaceOf(const fs::path& file)
+{
+    fs::remove(file);
+    fs::create_directory(file);
+    std::ofstream(file / "inside", std::ios::binary) << "kept";
+}
+
+void ProjectFolder(const fs::path& folder)
+{
+    FolderInPlaceOf(folder / "1.urq");
+}
+void ScriptFolder(const fs::path& folder)
+{
+    FolderInPlaceOf(folder / "1.qst");
+}
+
+// A sparse file of 4 GiB: far more than any quest needs, yet it takes no room on the disk.
+void HugeProject(const fs::path& folder)
+{
+    const int fd = ::open((folder / "1.urq").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "0|A|\r\n", 6, 0), 6);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(std::int64_t{4} << 30)), 0);
+    ::close(fd);
+}
+
+// A project that never ends, as a link to a device that gives NUL bytes for ever.
+void EndlessProject(const fs::path& folder)
+{
+    fs::remove(folder / "1.urq");
+    fs::create_symlink("/dev/zero", folder / "1.urq");
+}
+
+class FileFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FileFaultTest, ShowsTheMessageAndKeepsFilesAndQuest)
+{
+    const FaultCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("1.urq", "0|on disk|pln \xC4\xE0\r\n1|x|t||\r\n");
+    folder.Write("1.qst", ":on disk\r\npln \xC4\xE0\r\nend\r\n");
+    c.arrange(folder.Path());
+    if (testing::Test::HasFatalFailure())
+        return;
+    const auto filesBefore = Snapshot(folder.Path());
+
+    // Larger than any limit below, so a write cannot finish within it.
+    Quest quest;
+    MakeExampleQuest(quest);
+    quest.AppendLocation("big", std::string(64 * 1024, 'x'));
+    Node* const current = quest.NodeAt(2);
+    quest.SetCurrent(current);
+    const std::string questBefore = ProjectText(quest);
+
+    CaughtError error;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (c.fileSizeLimit > 0) {
+            limit.emplace(c.fileSizeLimit);
+            ASSERT_TRUE(limit->Active());
+        }
+        error = CatchQuestError([&] {
+            switch (c.action) {
+            case Action::Load:
+                LoadProject(quest, folder.Path());
+                break;
+            case Action::Save:
+                SaveProject(quest, folder.Path());
+                break;
+            case Action::Export:
+                ExportQuest(quest, folder.Path());
+                break;
+            }
+        });
+    }
+
+    EXPECT_TRUE(error.thrown);
+    EXPECT_EQ(error.message, std::string(c.what) + " file \"" + (folder.Path() / c.file).string() + "\". " + c.reason);
+    EXPECT_EQ(error.encoding, QuestError::Encoding::System);
+    EXPECT_EQ(Snapshot(folder.Path()), filesBefore);
+    for (const auto& name : folder.Entries())
+        EXPECT_FALSE(name.starts_with("1.urq.") || name.starts_with("1.qst.")) << "temporary file left: " << name;
+    EXPECT_TRUE(SameBytes(ProjectText(quest), questBefore));
+    EXPECT_EQ(quest.CurrentNode(), current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileFaultTest,
+    testing::Values(
+        FaultCase{"ProjectMissing", Action::Load, RemoveProject, 0, "1.urq", "Cannot open",
+                  "No such file or directory"},
+        FaultCase{"ProjectIsAFolder", Action::Load, ProjectFolder, 0, "1.urq", "Cannot open", "Is a directory"},
+        FaultCase{"ProjectLargerThanAnyQuest", Action::Load, HugeProject, 0, "1.urq", "Cannot open", "File too large"},
+        FaultCase{"ProjectNeverEnds", Action::Load, EndlessProject, 0, "1.urq", "Cannot open", "File too large"},
+        FaultCase{"SaveOverAFolder", Action::Save, ProjectFolder, 0, "1.urq", "Cannot create", "Is a directory"},
+        FaultCase{"SaveFailsPartWay", Action::Save, KeepFiles, 4096, "1.urq", "Cannot write", "File too large"},
+        FaultCase{"ExportFailsPartWay", Action::Export, KeepFiles, 4096, "1.qst", "Cannot write", "File too large"},
+        FaultCase{"ExportOverAFolder", Action::Export, ScriptFolder, 0, "1.qst", "Cannot create", "Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Project files that break the rules ---
+
+struct BadFileCase {
+    const char* name;
+    std::string (*bytes)();
+    // What the quest holds afterwards, as saved.
+    std::string (*loaded)();
+    // The message, or nothing when the file loads without one.
+    std::optional<std::string> (*error)();
+};
+
+std::optional<std::string> NoError()
+{
+    return std::nullopt;
+}
+
+// A literal with NUL bytes in it, all of them kept.
+template <std::size_t N> std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+std::string IntegerError(const std::string& field)
+{
+    return "'" + field + "' is not a valid integer value";
+}
+
+std::string Nothing()
+{
+    return {};
+}
+
+std::string RandomBytes(std::size_t count, std::string_view excluded)
+{
+    std::mt19937 engine(20261215);
+    std::string bytes;
+    while (bytes.size() < count) {
+        const auto byte = static_cast<char>(engine() & 0xFF);
+        if (excluded.find(byte) == std::string_view::npos)
+            bytes += byte;
+    }
+    return bytes;
+}
+
+// The first field of the first line, by the file rules: up to "|", a line end or a NUL.
+std::string FirstField(const std::string& bytes)
+{
+    return bytes.substr(0, bytes.find_first_of(std::string("|\r\n\0", 4)));
+}
+
+// Lines of random labels and data, every byte but the line ends and NUL, "|" inside the data.
+std::string RandomLines()
+{
+    const std::string pool = RandomBytes(64 * 1024, std::string("\r\n\0", 3));
+    std::string text;
+    for (std::size_t at = 0, line = 0; at + 300 <= pool.size(); at += 300, ++line) {
+        std::string label = pool.substr(at, 20);
+        std::erase(label, '|');
+        text += (line % 3 == 0 ? "0|" : "1|") + label + "|" + pool.substr(at + 20, 280) + "\r\n";
+    }
+    return text;
+}
+
+std::string Utf16(std::string_view ascii)
+{
+    std::string wide;
+    for (const char c : ascii)
+        wide += std::string{c, '\0'};
+    return wide;
+}
+
+std::string LongData()
+{
+    return "0|L|" + std::string(50 * kMiB, 'd');
+}
+std::string LongLevel()
+{
+    return std::string(50 * kMiB, '7');
+}
+
+// Line ends on both sides of 64 KiB boundaries, where a file read in pieces may be cut.
+std::string AcrossPieces(bool expected)
+{
+    constexpr std::size_t kPiece = std::size_t{1} << 16;
+    struct LineEnd {
+        std::string_view bytes;
+        // How many bytes before the boundary the line end starts.
+        std::size_t before;
+    };
+    std::string text;
+    std::string loaded;
+    for (const LineEnd end : {LineEnd{"\r\n", 1}, LineEnd{"\r\n", 2}, LineEnd{"\r\n", 0}, LineEnd{"\r", 1},
+                              LineEnd{"\n", 1}, LineEnd{"\r", 0}}) {
+        const std::size_t boundary = (text.size() / kPiece + 1) * kPiece;
+        const std::string line = "0|L" + std::to_string(text.size()) + "|";
+        const std::string data(boundary - end.before - text.size() - line.size(), 'p');
+        text += line + data;
+        text += end.bytes;
+        loaded += line + data + "\r\n";
+    }
+    text += "0|last|";
+    loaded += "0|last|\r\n";
+    return expected ? loaded : text;
+}
+
+// Lines whose data, or whose text and data, are made of "|" for the most part.
+std::string ManyBars()
+{
+    std::string text = "0|L|" + std::string(300, '|') + "\r\n1|T|";
+    for (int bar = 0; bar < 300; ++bar)
+        text += "a|";
+    return text + "\r\n1|" + std::string(500, '|') + "\r\n";
+}
+
+class BadProjectFileTest : public testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadProjectFileTest, LoadsWhatTheRulesAllowOrStopsWithTheMessage)
+{
+    const BadFileCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("1.urq", c.bytes());
+    Quest quest;
+    MakeExampleQuest(quest);
+
+    const CaughtError error = CatchQuestError([&] { LoadProject(quest, folder.Path()); });
+    const std::optional<std::string> expectedError = c.error();
+    EXPECT_EQ(error.thrown, expectedError.has_value());
+    if (expectedError) {
+        EXPECT_TRUE(SameBytes(error.message, *expectedError));
+    }
+    const std::string expected = c.loaded();
+    EXPECT_TRUE(SameBytes(ProjectText(quest), expected));
+
+    // What was loaded saves to that same text, which loads back without a message.
+    SaveProject(quest, folder.Path());
+    EXPECT_TRUE(SameBytes(folder.Read("1.urq"), expected));
+    Quest again;
+    EXPECT_FALSE(CatchQuestError([&] { LoadProject(again, folder.Path()); }).thrown);
+    EXPECT_TRUE(SameBytes(ProjectText(again), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadProjectFileTest,
+    testing::Values(
+        BadFileCase{"RandomBytes", [] { return RandomBytes(4096, ""); }, Nothing,
+                    [] { return std::optional(IntegerError(FirstField(RandomBytes(4096, "")))); }},
+        BadFileCase{"RandomLabelsAndData", RandomLines, RandomLines, NoError},
+        BadFileCase{"Utf8ByteOrderMark",
+                    [] {
+                        return std::string("\xEF\xBB\xBF"
+                                           "0|L|\r\n");
+                    },
+                    Nothing,
+                    [] {
+                        return std::optional(IntegerError("\xEF\xBB\xBF"
+                                                          "0"));
+                    }},
+        BadFileCase{"Utf16WithByteOrderMark", [] { return "\xFF\xFE" + Utf16("0|L|\r\n1|T|t||\r\n"); }, Nothing,
+                    [] {
+                        return std::optional(IntegerError("\xFF\xFE"
+                                                          "0"));
+                    }},
+        BadFileCase{"Utf16BigEndian",
+                    [] {
+                        return Bytes("\xFE\xFF\0"
+                                     "0|\0L");
+                    },
+                    Nothing, [] { return std::optional(IntegerError("\xFE\xFF")); }},
+        BadFileCase{"Utf16WithoutByteOrderMark", [] { return Utf16("0|L|\r\n"); },
+                    [] { return std::string("0||\r\n"); }, NoError},
+        BadFileCase{"OneLineOf50MB", LongData, [] { return LongData() + "\r\n"; }, NoError},
+        BadFileCase{"LevelOf50MB", LongLevel, Nothing, [] { return std::optional(IntegerError(LongLevel())); }},
+        BadFileCase{"MillionEmptyLines",
+                    [] {
+                        std::string text = "0|A|\r\n";
+                        for (int line = 0; line < 1000000; ++line)
+                            text += "\r\n";
+                        return text + "0|B|\r\n";
+                    },
+                    [] { return std::string("0|A|\r\n"); }, [] { return std::optional(IntegerError("")); }},
+        BadFileCase{"NulAtStart",
+                    [] {
+                        return Bytes("\0"
+                                     "0|A|\r\n");
+                    },
+                    Nothing, NoError},
+        BadFileCase{"NulInTheMiddle", [] { return Bytes("0|A|x\r\n1|B|t|c\0ut|m\r\n0|C|\r\n"); },
+                    [] { return std::string("0|A|x\r\n1|B|t|c\r\n"); }, NoError},
+        BadFileCase{"NulAtEnd", [] { return Bytes("0|A|\r\n0|B|\0"); }, [] { return std::string("0|A|\r\n0|B|\r\n"); },
+                    NoError},
+        BadFileCase{"NulAfterTheFirstPiece",
+                    [] {
+                        return "0|A|" + std::string(100000, 'a') + "\r\n0|B|" +
+                               Bytes("\0"
+                                     "0|C|");
+                    },
+                    [] { return "0|A|" + std::string(100000, 'a') + "\r\n0|B|\r\n"; }, NoError},
+        BadFileCase{"LineEndsAcrossPieces", [] { return AcrossPieces(false); }, [] { return AcrossPieces(true); },
+                    NoError},
+        BadFileCase{"LevelAboveInt32", [] { return std::string("0|A|\r\n2147483648|B|\r\n0|C|\r\n"); },
+                    [] { return std::string("0|A|\r\n"); }, [] { return std::optional(IntegerError("2147483648")); }},
+        BadFileCase{"LevelBelowInt32", [] { return std::string("-2147483649|B|\r\n"); }, Nothing,
+                    [] { return std::optional(IntegerError("-2147483649")); }},
+        BadFileCase{"LevelsAtInt32Ends", [] { return std::string("2147483647|B|\r\n-2147483648|C|\r\n0|A|\r\n"); },
+                    [] { return std::string("0|A|\r\n"); }, NoError},
+        BadFileCase{"HexWithNineDigits", [] { return std::string("0|A|\r\n$000000001|B|\r\n"); },
+                    [] { return std::string("0|A|\r\n"); }, [] { return std::optional(IntegerError("$000000001")); }},
+        BadFileCase{"HexWithEightDigits",
+                    [] { return std::string("$FFFFFFFF|B|\r\n0x00000000|A|\r\nX00000001|T|t||"); },
+                    [] { return std::string("0|A|\r\n1|T|t||\r\n"); }, NoError},
+        BadFileCase{"HundredsOfBars", ManyBars, ManyBars, NoError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace talewright
