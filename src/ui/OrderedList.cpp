@@ -122,7 +122,9 @@ void OrderedList::Swap(int row, int otherRow)
 
 bool OrderedList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+    // The type first: while the list is being destroyed its viewport still sends events, and the
+    // list may no longer be asked for anything.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == list_->viewport() &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit DoubleClicked();
         return true;
