@@ -1,5 +1,6 @@
 // Any bytes given to the project file reader: no crash, hang or leak; what was loaded saves to a
 // file that loads back to the same quest and saves to the same bytes; the export never fails.
+#include "files/FileAccess.h"
 #include "files/ProjectFile.h"
 #include "files/QuestError.h"
 #include "files/UrqExport.h"
@@ -10,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +76,69 @@ void CheckLevelForms(std::int32_t value)
     Require(!ParseLevel(decimal + " ") && !ParseLevel("\t" + decimal), "a trailing space or a tab in front is refused");
 }
 
+// What loading left: the quest as saved, the current node's position and the message, if any.
+struct LoadOutcome {
+    std::string saved;
+    std::optional<std::size_t> current;
+    std::string error;
+    bool operator==(const LoadOutcome&) const = default;
+};
+
+template <typename Load> LoadOutcome Outcome(Load load)
+{
+    Quest quest;
+    LoadOutcome outcome;
+    try {
+        load(quest);
+    } catch (const QuestError& error) {
+        outcome.error = error.what();
+    }
+    outcome.saved = ProjectText(quest);
+    if (quest.CurrentNode() != nullptr)
+        outcome.current = quest.PositionOf(quest.CurrentNode());
+    return outcome;
+}
+
+// A folder of this process's own for the project file, removed when the fuzzer ends.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "talewright-fuzz-XXXXXX").string();
+        Require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
+        path_ = pattern;
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A file is read in pieces. The input is put so that it starts a few bytes before the end of the
+// first piece, glued to a long first line, and must load from the file as the same bytes do from memory.
+void CheckLoadingFromFile(std::string_view bytes, std::size_t beforeBoundary)
+{
+    static const ScratchFolder folder;
+    std::string content = "0|pad|";
+    content.append(kReadPieceBytes - content.size() - beforeBoundary, 'p');
+    content += bytes;
+    {
+        std::ofstream file(folder.Path() / kProjectFileName, std::ios::binary | std::ios::trunc);
+        file.write(content.data(), static_cast<std::streamsize>(content.size()));
+        Require(file.good(), "the project file can be written");
+    }
+    Require(Outcome([&](Quest& quest) { LoadProject(quest, folder.Path()); }) ==
+                Outcome([&](Quest& quest) { LoadProjectText(quest, content); }),
+            "a file read in pieces loads as its bytes do at once");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -104,6 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Quest again;
     LoadProjectText(again, ProjectText(reloaded));
     Require(SameCurrent(reloaded, again), "the current node is the same after another round");
+
+    // Costly: only for inputs whose first byte is below 32, which also gives the input's place.
+    if (size > 0 && data[0] < 32)
+        CheckLoadingFromFile(bytes.substr(1), data[0]);
 
     const std::string script = QuestScript(reloaded);
     Require(EndsWith(script, "end\r\n"), "the export ends with \"end\"");

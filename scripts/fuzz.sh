@@ -23,7 +23,7 @@ for target in project_file script_text; do
     cp -r "$root/fuzz/corpus/$target" "$scratch/$target"
     mkdir -p "$findings"
     echo "== fuzzing $target for ${seconds}s"
-    if ! "$build/fuzz/${target}_fuzzer" "$scratch/$target" -max_total_time="$seconds" -timeout=10 \
+    if ! TMPDIR="$scratch" "$build/fuzz/${target}_fuzzer" "$scratch/$target" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -max_len=4096 -dict="$root/fuzz/$target.dict" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
         2>"$scratch/$target.log"; then
         failed=1
