@@ -7,6 +7,7 @@ namespace talewright {
 
 QuestTreeModel::QuestTreeModel(Quest& quest, QObject* parent) : QAbstractItemModel(parent), quest_(quest)
 {
+    CollectButtonFlags();
     quest_.SetObserver(this);
 }
 
@@ -51,6 +52,19 @@ int QuestTreeModel::rowCount(const QModelIndex& parent) const
     return static_cast<int>(node != nullptr ? node->ChildCount() : quest_.TopLevelCount());
 }
 
+bool QuestTreeModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return quest_.TopLevelCount() > 0;
+    if (parent.column() > 0)
+        return false;
+    // A top-level node is recognised by the list of top-level nodes, without reading the node itself.
+    const auto row = static_cast<std::size_t>(parent.row());
+    if (row < hasButtons_.size() && quest_.TopLevel(row) == NodeOf(parent))
+        return hasButtons_[row];
+    return rowCount(parent) > 0;
+}
+
 int QuestTreeModel::columnCount(const QModelIndex&) const
 {
     return 1;
@@ -86,25 +100,45 @@ Qt::ItemFlags QuestTreeModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
+void QuestTreeModel::CollectButtonFlags()
+{
+    hasButtons_.assign(quest_.TopLevelCount(), false);
+    for (std::size_t row = 0; row < hasButtons_.size(); ++row)
+        hasButtons_[row] = quest_.TopLevel(row)->ChildCount() > 0;
+}
+
 void QuestTreeModel::BeforeInsert(const Node* parent, std::size_t row)
 {
+    changedParent_ = parent;
+    changedRow_ = row;
     const int at = static_cast<int>(row);
     beginInsertRows(IndexOf(parent), at, at);
 }
 
 void QuestTreeModel::AfterInsert()
 {
+    // Before the view hears of the new row and asks about it.
+    if (changedParent_ == nullptr)
+        hasButtons_.insert(hasButtons_.begin() + static_cast<std::ptrdiff_t>(changedRow_), false);
+    else if (changedParent_->Parent() == nullptr)
+        hasButtons_[changedParent_->Row()] = true;
     endInsertRows();
 }
 
 void QuestTreeModel::BeforeRemove(const Node* parent, std::size_t row)
 {
+    changedParent_ = parent;
+    changedRow_ = row;
     const int at = static_cast<int>(row);
     beginRemoveRows(IndexOf(parent), at, at);
 }
 
 void QuestTreeModel::AfterRemove()
 {
+    if (changedParent_ == nullptr)
+        hasButtons_.erase(hasButtons_.begin() + static_cast<std::ptrdiff_t>(changedRow_));
+    else if (changedParent_->Parent() == nullptr)
+        hasButtons_[changedParent_->Row()] = changedParent_->ChildCount() > 0;
     endRemoveRows();
 }
 
@@ -115,6 +149,7 @@ void QuestTreeModel::BeforeReset()
 
 void QuestTreeModel::AfterReset()
 {
+    CollectButtonFlags();
     endResetModel();
 }
 

@@ -4,6 +4,9 @@
 
 #include <QAbstractItemModel>
 
+#include <cstddef>
+#include <vector>
+
 namespace talewright {
 
 class Node;
@@ -23,6 +26,7 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -40,8 +44,16 @@ private:
     void BeforeReset() override;
     void AfterReset() override;
     void NodeChanged(const Node* node) override;
+    void CollectButtonFlags();
 
     Quest& quest_;
+    // Whether each top-level node has buttons, by row. The tree view asks this of every top-level
+    // row on each layout; kept side by side here, the answers do not send it to every location
+    // in memory.
+    std::vector<bool> hasButtons_;
+    // The change announced by BeforeInsert or BeforeRemove, for AfterInsert or AfterRemove.
+    const Node* changedParent_ = nullptr;
+    std::size_t changedRow_ = 0;
 };
 
 } // namespace talewright

@@ -1,0 +1,80 @@
+// The tree model answers "has buttons" for top-level rows from a list of its own; that list must
+// follow every change of the quest.
+#include "ui/QuestTreeModel.h"
+#include "files/ProjectFile.h"
+#include "model/Quest.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+using namespace talewright;
+
+namespace {
+
+// Every row's answer, as "0", "1" per top-level row and "b" per button with children.
+QString Answers(const QuestTreeModel& model, const Quest& quest)
+{
+    QString answers;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex location = model.index(row, 0);
+        answers += model.hasChildren(location) ? QLatin1Char('1') : QLatin1Char('0');
+        if (model.hasChildren(location) != (quest.TopLevel(static_cast<std::size_t>(row))->ChildCount() > 0))
+            answers += QLatin1Char('!');
+        for (int child = 0; child < model.rowCount(location); ++child)
+            if (model.hasChildren(model.index(child, 0, location)))
+                answers += QLatin1Char('b');
+    }
+    return answers;
+}
+
+} // namespace
+
+class QuestTreeModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hasChildrenFollowsEveryChange()
+    {
+        Quest quest;
+        quest.AppendLocation("L1", "");
+        quest.AppendButton("L2", "t||");
+        quest.AppendLocation("L2", "");
+        QuestTreeModel model(quest, nullptr);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(Answers(model, quest), QStringLiteral("10"));
+        QVERIFY(model.hasChildren());
+
+        quest.SetCurrent(quest.TopLevel(1));
+        Node* added = quest.AddLocation("N", "");
+        QCOMPARE(Answers(model, quest), QStringLiteral("100"));
+
+        Node* button = quest.AddButton("L1", "go||");
+        QCOMPARE(Answers(model, quest), QStringLiteral("110"));
+
+        quest.SetCurrent(button);
+        quest.DeleteCurrent();
+        QCOMPARE(Answers(model, quest), QStringLiteral("100"));
+
+        quest.SetCurrent(quest.TopLevel(0));
+        quest.DeleteCurrent();
+        QCOMPARE(Answers(model, quest), QStringLiteral("00"));
+        QCOMPARE(quest.TopLevel(0), added);
+
+        quest.SetCurrent(added);
+        quest.AddButton("L2", "back||");
+        quest.AddButton("L2", "again||");
+        quest.SetCurrent(added->Child(0));
+        quest.DeleteCurrent();
+        QCOMPARE(Answers(model, quest), QStringLiteral("10"));
+
+        LoadProjectText(quest, "1|T|t||\r\n0|A|\r\n0|B|\r\n1|C|c||\r\n");
+        QCOMPARE(Answers(model, quest), QStringLiteral("001"));
+
+        quest.Clear();
+        QCOMPARE(Answers(model, quest), QString());
+        QVERIFY(!model.hasChildren());
+    }
+};
+
+QTEST_GUILESS_MAIN(QuestTreeModelTest)
+#include "QuestTreeModelTest.moc"
