@@ -125,30 +125,40 @@ std::size_t PeakResidentBytes()
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
 {
+    // Single runs when they are shown; otherwise, with only the aggregates shown, their medians.
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred || run.iterations == 0)
             continue;
+        Figures& figures = median ? medians_ : single_;
         const std::string& name = run.run_name.function_name;
         const auto iterations = static_cast<double>(run.iterations);
-        wallSeconds_[name].push_back(run.real_accumulated_time / iterations);
-        processorSeconds_[name].push_back(run.cpu_accumulated_time / iterations);
+        figures.wallSeconds[name].push_back(run.real_accumulated_time / iterations);
+        figures.processorSeconds[name].push_back(run.cpu_accumulated_time / iterations);
         for (const auto& [counter, value] : run.counters)
-            counters_[name][counter].push_back(value.value);
+            figures.counters[name][counter].push_back(value.value);
     }
     ConsoleReporter::ReportRuns(runs);
 }
 
+const SummaryReporter::Figures& SummaryReporter::FiguresOf(const std::string& name) const
+{
+    return single_.wallSeconds.contains(name) ? single_ : medians_;
+}
+
 double SummaryReporter::SecondsPerIteration(const std::string& name, Comparison::Clock clock) const
 {
-    const auto& seconds = clock == Comparison::Clock::Wall ? wallSeconds_ : processorSeconds_;
+    const Figures& figures = FiguresOf(name);
+    const auto& seconds = clock == Comparison::Clock::Wall ? figures.wallSeconds : figures.processorSeconds;
     const auto found = seconds.find(name);
     return found == seconds.end() ? std::nan("") : Median(found->second);
 }
 
 double SummaryReporter::Counter(const std::string& name, const std::string& counter) const
 {
-    const auto found = counters_.find(name);
-    if (found == counters_.end())
+    const Figures& figures = FiguresOf(name);
+    const auto found = figures.counters.find(name);
+    if (found == figures.counters.end())
         return std::nan("");
     const auto value = found->second.find(counter);
     return value == found->second.end() ? std::nan("") : Median(value->second);

@@ -55,9 +55,15 @@ private:
     double SecondsPerIteration(const std::string& name, Comparison::Clock clock) const;
     double Counter(const std::string& name, const std::string& counter) const;
 
-    std::map<std::string, std::vector<double>> wallSeconds_;
-    std::map<std::string, std::vector<double>> processorSeconds_;
-    std::map<std::string, std::map<std::string, std::vector<double>>> counters_;
+    struct Figures {
+        std::map<std::string, std::vector<double>> wallSeconds;
+        std::map<std::string, std::vector<double>> processorSeconds;
+        std::map<std::string, std::map<std::string, std::vector<double>>> counters;
+    };
+    const Figures& FiguresOf(const std::string& name) const;
+
+    Figures single_;
+    Figures medians_;
 };
 
 // Runs the registered benchmarks (after benchmark::Initialize) and prints the summary;

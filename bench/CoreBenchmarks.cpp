@@ -17,12 +17,15 @@ using namespace talewright::bench;
 namespace {
 
 struct Corpus {
+    const char* name = "";
+    std::size_t locations = 0;
     std::filesystem::path folder;
     // Where save and export write, so the generated file stays as it was.
     std::filesystem::path output;
-    Quest quest;
-    std::string project;
-    std::string script;
+    std::size_t projectBytes = 0;
+    std::size_t scriptBytes = 0;
+    // Loaded when first needed, so the large quest is measured without the huge one beside it.
+    std::unique_ptr<Quest> quest;
 };
 
 std::unique_ptr<TemporaryFolder> root;
@@ -31,24 +34,38 @@ Corpus huge;
 
 void Prepare(Corpus& corpus, const char* name, std::size_t locations)
 {
+    corpus.name = name;
+    corpus.locations = locations;
     corpus.folder = root->Path() / name;
     corpus.output = corpus.folder / "out";
     std::filesystem::create_directories(corpus.output);
-    WriteProjectFile(corpus.folder, GenerateProjectText(locations));
-    LoadProject(corpus.quest, corpus.folder);
-    corpus.project = ProjectText(corpus.quest);
-    corpus.script = QuestScript(corpus.quest);
-    if (corpus.quest.Count() != locations * (1 + kButtonsPerLocation))
-        throw std::logic_error("the generated quest did not load whole");
-    std::printf("%s: %zu nodes, 1.urq %.1f MB, 1.qst %.1f MB\n", name, corpus.quest.Count(),
-                static_cast<double>(corpus.project.size()) / 1e6, static_cast<double>(corpus.script.size()) / 1e6);
+    const std::string project = GenerateProjectText(locations);
+    corpus.projectBytes = project.size();
+    WriteProjectFile(corpus.folder, project);
+}
+
+Quest& Loaded(Corpus& corpus)
+{
+    if (corpus.quest == nullptr) {
+        for (Corpus* other : {&large, &huge})
+            other->quest.reset();
+        corpus.quest = std::make_unique<Quest>();
+        LoadProject(*corpus.quest, corpus.folder);
+        if (corpus.quest->Count() != corpus.locations * (1 + kButtonsPerLocation) ||
+            ProjectText(*corpus.quest).size() != corpus.projectBytes)
+            throw std::logic_error("the generated quest did not load whole");
+        corpus.scriptBytes = QuestScript(*corpus.quest).size();
+        std::printf("%s: %zu nodes, 1.urq %.1f MB, 1.qst %.1f MB\n", corpus.name, corpus.quest->Count(),
+                    static_cast<double>(corpus.projectBytes) / 1e6, static_cast<double>(corpus.scriptBytes) / 1e6);
+    }
+    return *corpus.quest;
 }
 
 void BaselineRead(benchmark::State& state, Corpus& corpus)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadAndCutLines(corpus.folder / "1.urq"));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.project.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.projectBytes));
 }
 
 void Load(benchmark::State& state, Corpus& corpus)
@@ -57,33 +74,35 @@ void Load(benchmark::State& state, Corpus& corpus)
     Quest quest;
     for (auto _ : state)
         LoadProject(quest, corpus.folder);
-    if (quest.Count() != corpus.quest.Count())
+    if (quest.Count() != corpus.locations * (1 + kButtonsPerLocation))
         state.SkipWithError("the quest did not load whole");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.project.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.projectBytes));
 }
 
-void BaselineWrite(benchmark::State& state, Corpus& corpus, const std::string& bytes)
+void BaselineWrite(benchmark::State& state, Corpus& corpus, std::size_t bytes)
 {
     // The same number of bytes from one buffer, written the way a save must: temporary file,
     // flushed to the disk, renamed.
-    const std::string buffer(bytes.size(), 'x');
+    const std::string buffer(bytes, 'x');
     for (auto _ : state)
         WriteLikeSave(corpus.output / "baseline", buffer);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
 void Save(benchmark::State& state, Corpus& corpus)
 {
+    const Quest& quest = Loaded(corpus);
     for (auto _ : state)
-        SaveProject(corpus.quest, corpus.output);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.project.size()));
+        SaveProject(quest, corpus.output);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.projectBytes));
 }
 
 void Export(benchmark::State& state, Corpus& corpus)
 {
+    const Quest& quest = Loaded(corpus);
     for (auto _ : state)
-        ExportQuest(corpus.quest, corpus.output);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.script.size()));
+        ExportQuest(quest, corpus.output);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.scriptBytes));
 }
 
 void Register(const std::string& name, Corpus& corpus)
@@ -91,11 +110,12 @@ void Register(const std::string& name, Corpus& corpus)
     benchmark::RegisterBenchmark(("ReadAndCutLines/" + name).c_str(), BaselineRead, std::ref(corpus))->UseRealTime();
     benchmark::RegisterBenchmark(("LoadProject/" + name).c_str(), Load, std::ref(corpus))->UseRealTime();
     benchmark::RegisterBenchmark(("WriteProjectBytes/" + name).c_str(), [&corpus](benchmark::State& state) {
-        BaselineWrite(state, corpus, corpus.project);
+        BaselineWrite(state, corpus, corpus.projectBytes);
     })->UseRealTime();
     benchmark::RegisterBenchmark(("SaveProject/" + name).c_str(), Save, std::ref(corpus))->UseRealTime();
     benchmark::RegisterBenchmark(("WriteScriptBytes/" + name).c_str(), [&corpus](benchmark::State& state) {
-        BaselineWrite(state, corpus, corpus.script);
+        Loaded(corpus);
+        BaselineWrite(state, corpus, corpus.scriptBytes);
     })->UseRealTime();
     benchmark::RegisterBenchmark(("ExportQuest/" + name).c_str(), Export, std::ref(corpus))->UseRealTime();
 }
@@ -126,11 +146,11 @@ int main(int argc, char** argv)
         Comparison::Ratio("SaveProject huge / write same bytes", "SaveProject/huge", "WriteProjectBytes/huge", 3, Wall),
         Comparison::Ratio("ExportQuest huge / write same bytes", "ExportQuest/huge", "WriteScriptBytes/huge", 3, Wall),
         Comparison::Ratio("LoadProject huge / large", "LoadProject/huge", "LoadProject/large", 12),
-        Comparison::Ratio("SaveProject huge / large", "SaveProject/huge", "SaveProject/large", 12, Wall),
-        Comparison::Ratio("ExportQuest huge / large", "ExportQuest/huge", "ExportQuest/large", 12, Wall),
+        Comparison::Ratio("SaveProject huge / large", "SaveProject/huge", "SaveProject/large", 12),
+        Comparison::Ratio("ExportQuest huge / large", "ExportQuest/huge", "ExportQuest/large", 12),
     });
-    huge.quest.Clear();
-    large.quest.Clear();
+    huge.quest.reset();
+    large.quest.reset();
     root.reset();
     return status;
 }

@@ -108,6 +108,8 @@ void WhenShown(QDialog* dialog, std::function<void()> confirm, bool& failed)
 
 void WalkAllNodes(benchmark::State& state)
 {
+    if (Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation))
+        LoadLarge();
     for (auto _ : state) {
         std::size_t touched = 0;
         Window()->Quest().ForEach([&](const Node& node) {
