@@ -18,14 +18,16 @@ cmake --build "$build" -j "$(nproc)" --target project_file_fuzzer script_text_fu
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 findings="$build/findings"
+rm -rf "$findings"
+mkdir -p "$findings"
 failed=0
 for target in project_file script_text; do
     cp -r "$root/fuzz/corpus/$target" "$scratch/$target"
-    mkdir -p "$findings"
     echo "== fuzzing $target for ${seconds}s"
-    if ! TMPDIR="$scratch" "$build/fuzz/${target}_fuzzer" "$scratch/$target" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -max_len=4096 -dict="$root/fuzz/$target.dict" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
-        2>"$scratch/$target.log"; then
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
+        -dict="$root/fuzz/$target.dict" -print_final_stats=1 -artifact_prefix="$findings/$target-")
+    # The fuzzers' own scratch files go to the scratch folder too.
+    if ! TMPDIR="$scratch" "$build/fuzz/${target}_fuzzer" "$scratch/$target" "${options[@]}" 2>"$scratch/$target.log"; then
         failed=1
         tail -n 60 "$scratch/$target.log"
         for input in "$findings/$target"-*; do
