@@ -91,10 +91,24 @@ void LoadLarge()
         throw std::runtime_error("the large quest did not load into the window");
 }
 
-// Confirms the dialog as soon as its modal loop runs; a different window on top is rejected, so a
-// surprise never hangs the run.
+// The commands work on the quest that the last load left, so that they and the walk beside them
+// see the same nodes in the same places in memory; only a window without it loads it again.
+void EnsureLarge()
+{
+    const std::size_t count = Window()->Quest().Count();
+    const std::size_t large = kLargeLocations * (1 + kButtonsPerLocation);
+    if (count < large * 9 / 10 || count > large * 11 / 10)
+        LoadLarge();
+}
+
+bool watchdogFired = false;
+
+// Confirms the dialog as soon as its modal loop runs. Anything else that comes up modal (a message
+// box, say) is closed by a watchdog and counts as a failure, so a surprise never hangs the run.
 void WhenShown(QDialog* dialog, std::function<void()> confirm, bool& failed)
 {
+    static int command = 0;
+    const int thisCommand = ++command;
     QTimer::singleShot(0, dialog, [dialog, confirm = std::move(confirm), &failed] {
         if (QApplication::activeModalWidget() != dialog) {
             failed = true;
@@ -104,12 +118,19 @@ void WhenShown(QDialog* dialog, std::function<void()> confirm, bool& failed)
         }
         confirm();
     });
+    QTimer::singleShot(5000, dialog, [thisCommand] {
+        if (thisCommand != command)
+            return;
+        if (auto* stuck = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            watchdogFired = true;
+            stuck->reject();
+        }
+    });
 }
 
 void WalkAllNodes(benchmark::State& state)
 {
-    if (Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation))
-        LoadLarge();
+    EnsureLarge();
     for (auto _ : state) {
         std::size_t touched = 0;
         Window()->Quest().ForEach([&](const Node& node) {
@@ -153,7 +174,7 @@ void ClickNodes(benchmark::State& state, const QModelIndex& first, const QModelI
 
 void ClickLocation(benchmark::State& state)
 {
-    LoadLarge();
+    EnsureLarge();
     const std::size_t row = kLargeLocations - 10;
     ClickNodes(state, LocationIndex(row), LocationIndex(row + 1));
 }
@@ -166,13 +187,17 @@ void ClickButton(benchmark::State& state)
 
 void NewLoc(benchmark::State& state)
 {
-    LoadLarge();
+    EnsureLarge();
+    const std::size_t before = Window()->Quest().Count();
     Click(LocationIndex(MiddleRow()));
     TForm3* dialog = Forms().Form3;
     bool failed = false;
     int added = 0;
+    // Labels stay new across repetitions too: a taken one would bring up the duplicate-label box.
+    static int labels = 0;
     for (auto _ : state) {
-        const QString label = QStringLiteral("новая%1").arg(++added);
+        ++added;
+        const QString label = QStringLiteral("новая%1").arg(++labels);
         WhenShown(
             dialog,
             [dialog, label] {
@@ -183,13 +208,14 @@ void NewLoc(benchmark::State& state)
         Window()->BitBtn1Click();
         Settle();
     }
-    if (failed || Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation) + added)
+    if (failed || watchdogFired || Window()->Quest().Count() != before + static_cast<std::size_t>(added))
         state.SkipWithError("a location was not added");
 }
 
 void NewBtn(benchmark::State& state)
 {
-    LoadLarge();
+    EnsureLarge();
+    const std::size_t before = Window()->Quest().Count();
     Click(LocationIndex(MiddleRow()));
     TForm2* dialog = Forms().Form2;
     bool failed = false;
@@ -207,22 +233,23 @@ void NewBtn(benchmark::State& state)
         Window()->BitBtn2Click();
         Settle();
     }
-    if (failed || Window()->Quest().Count() != kLargeLocations * (1 + kButtonsPerLocation) + added)
+    if (failed || watchdogFired || Window()->Quest().Count() != before + static_cast<std::size_t>(added))
         state.SkipWithError("a button was not added");
 }
 
 void Delete(benchmark::State& state)
 {
-    LoadLarge();
+    EnsureLarge();
     for (auto _ : state) {
         state.PauseTiming();
         Click(LocationIndex(MiddleRow()));
         Settle();
         const std::size_t before = Window()->Quest().Count();
+        const std::size_t removed = 1 + Window()->Quest().CurrentNode()->ChildCount();
         state.ResumeTiming();
         Window()->BitBtn3Click();
         Settle();
-        if (Window()->Quest().Count() != before - 1 - kButtonsPerLocation) {
+        if (Window()->Quest().Count() != before - removed) {
             state.SkipWithError("the location was not deleted");
             break;
         }
@@ -245,13 +272,13 @@ void EditNode(benchmark::State& state, const QModelIndex& index, QDialog* dialog
         Window()->TVDblClick();
         Settle();
     }
-    if (failed)
+    if (failed || watchdogFired)
         state.SkipWithError("the dialog did not come up");
 }
 
 void EditLocation(benchmark::State& state)
 {
-    LoadLarge();
+    EnsureLarge();
     TForm3* dialog = Forms().Form3;
     EditNode(state, LocationIndex(MiddleRow()), dialog, [dialog] { dialog->cmdOKClick(); });
 }
@@ -347,6 +374,8 @@ void Register()
     benchmark::RegisterBenchmark("Delete/large", Delete)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("EditLocation/large", EditLocation)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("EditButton/large", EditButton)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    // Once more after the commands, so the baseline is the walk over the tree they worked on.
+    benchmark::RegisterBenchmark("WalkAllNodes/large", WalkAllNodes)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PeakMemory/empty", PeakMemoryEmpty)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PeakMemory/large", PeakMemoryLoaded, largeFolder, largeBytes)
         ->Iterations(1)
