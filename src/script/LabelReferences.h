@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace talewright {
+
+// The form in which players compare labels: trimmed as by Trim, and letters folded to lower case, ASCII and
+// the Windows-1251 Cyrillic pairs alike. Two labels lead to the same location when their keys are equal.
+// Duplicate labels are still found byte for byte: this is for checking targets only.
+std::string LabelKey(std::string_view label);
+
+// The label one command of a block refers to, as RecogniseCommand reads it: the whole parameter of goto and
+// proc, the part before the first "," of btn's. A command refers to nothing otherwise.
+std::optional<std::string_view> CommandTarget(std::string_view command);
+
+namespace detail {
+
+struct TLineBlocks {
+    std::string_view Main;
+    std::string_view Alternative;
+};
+
+// ParseLine's blocks, trimmed and not yet cut at "&"; the condition is left out.
+TLineBlocks LineBlocks(std::string_view line);
+
+template <typename Visit> void VisitBlock(std::string_view block, Visit& visit)
+{
+    for (;;) {
+        const std::size_t cut = block.find('&');
+        if (const auto target = CommandTarget(block.substr(0, cut)))
+            visit(*target);
+        if (cut == std::string_view::npos)
+            return;
+        block.remove_prefix(cut + 1);
+    }
+}
+
+} // namespace detail
+
+// Calls visit(std::string_view label) for every goto, proc and btn in the main and the alternative block of
+// each code line, in order, repeats included; labels are untrimmed views into locationData. Gives what
+// Explode, ParseLine and RecogniseCommand would, without copying: it runs for every location row drawn.
+template <typename Visit> void ForEachLabelReference(std::string_view locationData, Visit&& visit)
+{
+    constexpr std::string_view kLineBreak = "@@";
+    std::string_view code = locationData.substr(0, locationData.find('|'));
+    for (;;) {
+        const std::size_t cut = code.find(kLineBreak);
+        const detail::TLineBlocks blocks = detail::LineBlocks(code.substr(0, cut));
+        detail::VisitBlock(blocks.Main, visit);
+        detail::VisitBlock(blocks.Alternative, visit);
+        if (cut == std::string_view::npos)
+            return;
+        code.remove_prefix(cut + kLineBreak.size());
+    }
+}
+
+} // namespace talewright
