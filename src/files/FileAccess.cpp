@@ -58,6 +58,44 @@ FileDescriptor OpenForReading(const std::filesystem::path& path, struct stat& in
     return file;
 }
 
+// As many as the system itself follows within one path.
+constexpr int kMostLinksFollowed = 40;
+
+// The file behind a chain of symbolic links, so that saving through a link keeps the link. A link
+// that leads to nothing ends at the name it holds, and that file is made.
+int FollowLinks(const std::filesystem::path& path, std::filesystem::path& target)
+{
+    target = path;
+    for (int followed = 0;; ++followed) {
+        struct stat info {};
+        // Nothing there, or nothing to follow: this is the file. Other reasons surface when the
+        // temporary file beside it cannot be made.
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return 0;
+        if (followed == kMostLinksFollowed)
+            return ELOOP;
+        std::error_code error;
+        const std::filesystem::path held = std::filesystem::read_symlink(target, error);
+        if (error)
+            return error.value();
+        // A relative link is read from its own folder; an absolute one replaces the whole path.
+        target = target.parent_path() / held;
+    }
+}
+
+// Why the existing file must not be replaced, or 0. Root passes access() for every file, so a file
+// without a single write bit counts as read-only too: renaming over it would bypass the refusal.
+int ReasonNotToReplace(const std::filesystem::path& file, const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (::access(file.c_str(), W_OK) != 0)
+        return errno;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    return 0;
+}
+
 // Also for what fstat cannot size: a device, a pipe, a file that grows while it is read.
 void CountRead(const std::filesystem::path& path, std::uint64_t& total, ssize_t got)
 {
@@ -135,14 +173,30 @@ void ReadFileInPieces(const std::filesystem::path& path,
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path path) : path_(std::move(path))
 {
-    std::string pattern = path_.string() + ".XXXXXX";
+    if (const int linkError = FollowLinks(path_, target_); linkError != 0)
+        Fail("Cannot create", path_, linkError);
+    // Refused before anything is written, so a long save is not wasted.
+    struct stat old {};
+    replacing_ = ::stat(target_.c_str(), &old) == 0;
+    if (replacing_) {
+        if (const int reason = ReasonNotToReplace(target_, old); reason != 0)
+            Fail("Cannot create", path_, reason);
+    }
+    // Renaming over a device or a pipe behind a link would break it for everyone else; such a link
+    // is replaced itself, as it always was.
+    if (replacing_ && target_ != path_ && !S_ISREG(old.st_mode)) {
+        target_ = path_;
+        replacing_ = false;
+    }
+    // A new file gets the permissions any program would give it.
+    mode_ = replacing_ ? old.st_mode & 07777 : 0666 & ~CurrentUmask();
+    owner_ = old.st_uid;
+    group_ = old.st_gid;
+    std::string pattern = target_.string() + ".XXXXXX";
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0)
         Fail("Cannot create", path_, errno);
     temporary_ = pattern;
-    // The old file would have been created with the usual permissions; keep that.
-    if (::fchmod(fd_, 0666 & ~CurrentUmask()) != 0)
-        GiveUp("Cannot create", errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -178,6 +232,14 @@ void AtomicFileWriter::Write(std::string_view bytes)
 
 void AtomicFileWriter::Commit()
 {
+    // Only root may hand the file back to its owner; anyone else keeps the file as their own, which
+    // still holds the right bytes.
+    if (replacing_ && ::geteuid() == 0) {
+        [[maybe_unused]] const int ignored = ::fchown(fd_, owner_, group_);
+    }
+    // Last, as both fchown and writing clear the set-user and set-group bits.
+    if (::fchmod(fd_, mode_) != 0)
+        GiveUp("Cannot create", errno);
     if (::fsync(fd_) != 0 && errno != EINVAL)
         GiveUp("Cannot write", errno);
     const int closed = ::close(fd_);
@@ -188,12 +250,15 @@ void AtomicFileWriter::Commit()
         ::unlink(temporary_.c_str());
         Fail("Cannot write", path_, closeError);
     }
+    // Checked again: the file may have changed while the pieces were written.
     struct stat existing {};
-    if (::stat(path_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        ::unlink(temporary_.c_str());
-        Fail("Cannot create", path_, EISDIR);
+    if (::stat(target_.c_str(), &existing) == 0) {
+        if (const int reason = ReasonNotToReplace(target_, existing); reason != 0) {
+            ::unlink(temporary_.c_str());
+            Fail("Cannot create", path_, reason);
+        }
     }
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int renameError = errno;
         ::unlink(temporary_.c_str());
         Fail("Cannot create", path_, renameError);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace talewright {
 
@@ -28,8 +29,10 @@ void ReadFileInPieces(const std::filesystem::path& path,
 
 // Replaces a file so that a failure at any point leaves the old file as it was: the pieces go to a
 // temporary file beside it, which Commit flushes to the disk and renames over the old one. Without
-// a Commit the temporary file is removed. Throws QuestError "Cannot create file ..." or
-// "Cannot write file ...".
+// a Commit the temporary file is removed. The new file keeps the mode of the old one, and its owner
+// when that is allowed; a read-only file is refused. A symbolic link stays: the file it leads to is
+// the one replaced. Throws QuestError "Cannot create file ..." or "Cannot write file ...", always
+// naming the path given.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path path);
@@ -44,8 +47,15 @@ private:
     [[noreturn]] void GiveUp(std::string_view what, int errorNumber);
 
     std::filesystem::path path_;
+    // path_ with its links followed: the file actually replaced.
+    std::filesystem::path target_;
     std::filesystem::path temporary_;
     int fd_ = -1;
+    // What the new file takes over from the old one.
+    bool replacing_ = false;
+    mode_t mode_ = 0;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
 };
 
 // Gathers many small appends into pieces for an AtomicFileWriter, so that what is written never

@@ -1,5 +1,6 @@
 // Faults of the file system and files that break the rules: each ends in its message or in what the
 // file rules allow, and never costs the files on disk, a stray temporary file or the quest in memory.
+#include "files/FileAccess.h"
 #include "files/FileTestSupport.h"
 #include "files/ProjectFile.h"
 #include "files/QuestError.h"
@@ -18,9 +19,14 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace talewright {
 namespace {
@@ -40,7 +46,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
 {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
+        // Not fs::relative: it follows links, and a loop of them must show too.
+        const std::string name = entry.path().lexically_relative(root).string();
         if (entry.is_symlink())
             entries[name] = "-> " + fs::read_symlink(entry.path()).string();
         else if (entry.is_directory())
@@ -98,6 +105,21 @@ private:
 
 enum class Action { Load, Save, Export };
 
+void Perform(Action action, Quest& quest, const fs::path& folder)
+{
+    switch (action) {
+    case Action::Load:
+        LoadProject(quest, folder);
+        break;
+    case Action::Save:
+        SaveProject(quest, folder);
+        break;
+    case Action::Export:
+        ExportQuest(quest, folder);
+        break;
+    }
+}
+
 struct FaultCase {
     const char* name;
     Action action;
@@ -149,6 +171,43 @@ void EndlessProject(const fs::path& folder)
     fs::create_symlink("/dev/zero", folder / "1.urq");
 }
 
+// Only the mode tells that it is read-only: the tests may run as root, who may write to any file.
+void MakeReadOnly(const fs::path& file)
+{
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+void ReadOnlyProject(const fs::path& folder)
+{
+    MakeReadOnly(folder / "1.urq");
+}
+void ReadOnlyScript(const fs::path& folder)
+{
+    MakeReadOnly(folder / "1.qst");
+}
+
+// The message names 1.urq, not the file behind the link.
+void LinkToReadOnlyProject(const fs::path& folder)
+{
+    fs::create_directory(folder / "store");
+    fs::rename(folder / "1.urq", folder / "store" / "1.urq");
+    MakeReadOnly(folder / "store" / "1.urq");
+    fs::create_symlink("store/1.urq", folder / "1.urq");
+}
+
+void ProjectLinkLoop(const fs::path& folder)
+{
+    fs::remove(folder / "1.urq");
+    fs::create_symlink("loop", folder / "1.urq");
+    fs::create_symlink("1.urq", folder / "loop");
+}
+
+void ProjectLinkIntoNoFolder(const fs::path& folder)
+{
+    fs::remove(folder / "1.urq");
+    fs::create_symlink("gone/1.urq", folder / "1.urq");
+}
+
 class FileFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FileFaultTest, ShowsTheMessageAndKeepsFilesAndQuest)
@@ -177,19 +236,7 @@ TEST_P(FileFaultTest, ShowsTheMessageAndKeepsFilesAndQuest)
             limit.emplace(c.fileSizeLimit);
             ASSERT_TRUE(limit->Active());
         }
-        error = CatchQuestError([&] {
-            switch (c.action) {
-            case Action::Load:
-                LoadProject(quest, folder.Path());
-                break;
-            case Action::Save:
-                SaveProject(quest, folder.Path());
-                break;
-            case Action::Export:
-                ExportQuest(quest, folder.Path());
-                break;
-            }
-        });
+        error = CatchQuestError([&] { Perform(c.action, quest, folder.Path()); });
     }
 
     EXPECT_TRUE(error.thrown);
@@ -213,7 +260,197 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SaveOverAFolder", Action::Save, ProjectFolder, 0, "1.urq", "Cannot create", "Is a directory"},
         FaultCase{"SaveFailsPartWay", Action::Save, KeepFiles, 4096, "1.urq", "Cannot write", "File too large"},
         FaultCase{"ExportFailsPartWay", Action::Export, KeepFiles, 4096, "1.qst", "Cannot write", "File too large"},
-        FaultCase{"ExportOverAFolder", Action::Export, ScriptFolder, 0, "1.qst", "Cannot create", "Is a directory"}),
+        FaultCase{"ExportOverAFolder", Action::Export, ScriptFolder, 0, "1.qst", "Cannot create", "Is a directory"},
+        FaultCase{"SaveOverAReadOnlyProject", Action::Save, ReadOnlyProject, 0, "1.urq", "Cannot create",
+                  "Permission denied"},
+        FaultCase{"ExportOverAReadOnlyScript", Action::Export, ReadOnlyScript, 0, "1.qst", "Cannot create",
+                  "Permission denied"},
+        FaultCase{"SaveThroughALinkToAReadOnlyProject", Action::Save, LinkToReadOnlyProject, 0, "1.urq",
+                  "Cannot create", "Permission denied"},
+        FaultCase{"SaveThroughALinkLoop", Action::Save, ProjectLinkLoop, 0, "1.urq", "Cannot create",
+                  "Too many levels of symbolic links"},
+        FaultCase{"SaveThroughALinkIntoNoFolder", Action::Save, ProjectLinkIntoNoFolder, 0, "1.urq", "Cannot create",
+                  "No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A long save may find the file made read-only by the time it is done.
+TEST(FileFaultWhileWritingTest, FileMadeReadOnlyBeforeCommitIsKept)
+{
+    TempFolder folder;
+    folder.Write("1.urq", "old");
+    const fs::path file = folder.Path() / "1.urq";
+    AtomicFileWriter writer(file);
+    writer.Write("new");
+    MakeReadOnly(file);
+
+    const CaughtError error = CatchQuestError([&] { writer.Commit(); });
+
+    EXPECT_TRUE(error.thrown);
+    EXPECT_EQ(error.message, "Cannot create file \"" + file.string() + "\". Permission denied");
+    EXPECT_EQ(folder.Read("1.urq"), "old");
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"1.urq"});
+}
+
+// --- What a replaced file keeps ---
+
+std::string_view Written(Action action)
+{
+    return action == Action::Export ? kExampleScript : kExampleProject;
+}
+
+// Octal, so a failure shows the mode as chmod takes it.
+std::string Octal(mode_t mode)
+{
+    std::ostringstream text;
+    text << '0' << std::oct << mode;
+    return text.str();
+}
+
+std::string ModeOf(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return Octal(info.st_mode & 07777);
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Any temporary file left anywhere under the folder, as its name there.
+std::vector<std::string> TemporaryFiles(const fs::path& root)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".urq.") != std::string::npos || name.find(".qst.") != std::string::npos)
+            found.push_back(entry.path().lexically_relative(root).string());
+    }
+    return found;
+}
+
+struct ModeCase {
+    const char* name;
+    Action action;
+    const char* file;
+    mode_t mode;
+};
+
+// Under umask 0 a new file gets 0666, which no row holds, so a mode not kept always shows.
+class KeptModeTest : public testing::TestWithParam<ModeCase> {
+protected:
+    void SetUp() override { savedUmask_ = ::umask(0); }
+    void TearDown() override { ::umask(savedUmask_); }
+
+private:
+    mode_t savedUmask_ = 0;
+};
+
+TEST_P(KeptModeTest, NewFileHasTheModeOfTheOldOne)
+{
+    const ModeCase& c = GetParam();
+    TempFolder folder;
+    folder.Write(c.file, "old");
+    ASSERT_EQ(::chmod((folder.Path() / c.file).c_str(), c.mode), 0);
+    Quest quest;
+    MakeExampleQuest(quest);
+
+    Perform(c.action, quest, folder.Path());
+
+    EXPECT_EQ(folder.Read(c.file), Written(c.action));
+    EXPECT_EQ(ModeOf(folder.Path() / c.file), Octal(c.mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptModeTest,
+                         testing::Values(ModeCase{"SaveOwnerAndGroup", Action::Save, "1.urq", 0640},
+                                         ModeCase{"SaveOwnerAndOthers", Action::Save, "1.urq", 0604},
+                                         ModeCase{"ExportOwnerAndGroup", Action::Export, "1.qst", 0640},
+                                         ModeCase{"ExportOwnerAndOthers", Action::Export, "1.qst", 0604},
+                                         ModeCase{"SaveSetGroupAndRun", Action::Save, "1.urq", 02750}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Giving the file its owner back clears the set-user bit, so the mode must be set after it.
+TEST(KeptOwnerTest, RootKeepsOwnerGroupAndModeOfTheOldFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another owner";
+    TempFolder folder;
+    folder.Write("1.urq", "old");
+    const fs::path file = folder.Path() / "1.urq";
+    if (::chown(file.c_str(), 4321, 8765) != 0)
+        GTEST_SKIP() << "this system has no such owner";
+    ASSERT_EQ(::chmod(file.c_str(), 04750), 0);
+    Quest quest;
+    MakeExampleQuest(quest);
+
+    SaveProject(quest, folder.Path());
+
+    EXPECT_EQ(folder.Read("1.urq"), kExampleProject);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 8765u);
+    EXPECT_EQ(ModeOf(file), "04750");
+}
+
+struct LinkCase {
+    const char* name;
+    Action action;
+    // Each link and what it holds; a target starting with "/" is made absolute inside the test folder.
+    std::vector<std::pair<std::string, std::string>> links;
+    // Where the new bytes belong.
+    const char* target;
+    // Otherwise the last link dangles and the target must be made.
+    bool targetExists;
+};
+
+class LinkedFileTest : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkedFileTest, WritesThroughTheLinksAndKeepsThem)
+{
+    const LinkCase& c = GetParam();
+    TempFolder folder;
+    fs::create_directory(folder.Path() / "store");
+    fs::create_directory(folder.Path() / "links");
+    const fs::path target = folder.Path() / c.target;
+    if (c.targetExists) {
+        folder.Write(c.target, "old");
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    }
+    std::vector<std::pair<fs::path, fs::path>> links;
+    for (const auto& [name, held] : c.links) {
+        links.emplace_back(folder.Path() / name,
+                           held.starts_with('/') ? folder.Path() / held.substr(1) : fs::path(held));
+        fs::create_symlink(links.back().second, links.back().first);
+    }
+    Quest quest;
+    MakeExampleQuest(quest);
+
+    Perform(c.action, quest, folder.Path());
+
+    for (const auto& [link, held] : links)
+        EXPECT_EQ(fs::is_symlink(link) ? fs::read_symlink(link) : fs::path("<not a link>"), held) << link;
+    EXPECT_EQ(folder.Read(c.target), Written(c.action));
+    EXPECT_EQ(ModeOf(target), Octal(c.targetExists ? 0640 : 0666 & ~CurrentUmask()));
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkedFileTest,
+    testing::Values(LinkCase{"RelativeLink", Action::Save, {{"1.urq", "store/1.urq"}}, "store/1.urq", true},
+                    LinkCase{"AbsoluteLink", Action::Save, {{"1.urq", "/store/quest.urq"}}, "store/quest.urq", true},
+                    // The second link is read from its own folder, not from the quest's.
+                    LinkCase{"ChainOfTwoLinks",
+                             Action::Save,
+                             {{"1.urq", "links/next.urq"}, {"links/next.urq", "quest.urq"}},
+                             "links/quest.urq",
+                             true},
+                    LinkCase{"DanglingLink", Action::Save, {{"1.urq", "store/new.urq"}}, "store/new.urq", false},
+                    LinkCase{
+                        "LinkedScript", Action::Export, {{"1.qst", "store/script.qst"}}, "store/script.qst", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Project files that break the rules ---
