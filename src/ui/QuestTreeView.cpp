@@ -1,8 +1,13 @@
 #include "ui/QuestTreeView.h"
 
+#include "ui/QuestTreeDelegate.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTimer>
 
 namespace talewright {
 
@@ -20,9 +25,11 @@ QuestTreeView::QuestTreeView(QWidget* parent) : QTreeView(parent)
     setAcceptDrops(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setItemDelegate(new QuestTreeDelegate(this));
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    viewport()->setAttribute(Qt::WA_Hover);
     // The classic style draws the connecting lines and the plus/minus boxes.
     if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
         classic->setParent(this);
@@ -36,13 +43,27 @@ QuestTreeView::QuestTreeView(QWidget* parent) : QTreeView(parent)
     setPalette(colours);
 }
 
+void QuestTreeView::CancelSlowClickEdit()
+{
+    slowClickEdit_.stop();
+    slowClickNode_ = QPersistentModelIndex();
+    pressedSelectedNode_ = QPersistentModelIndex();
+}
+
 void QuestTreeView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
     }
+    CancelSlowClickEdit();
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    const bool onSelectedNode =
+        pressed.isValid() && selectionModel() != nullptr && selectionModel()->isSelected(pressed) && !editorJustClosed_;
     QTreeView::mousePressEvent(event);
+    if (onSelectedNode)
+        pressedSelectedNode_ = pressed;
+    emit Clicked();
 }
 
 void QuestTreeView::mouseReleaseEvent(QMouseEvent* event)
@@ -52,11 +73,12 @@ void QuestTreeView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QTreeView::mouseReleaseEvent(event);
-    if (inDoubleClick_) {
-        inDoubleClick_ = false;
-        return;
+    if (pressedSelectedNode_.isValid() && indexAt(event->position().toPoint()) == pressedSelectedNode_ &&
+        state() != EditingState) {
+        slowClickNode_ = pressedSelectedNode_;
+        slowClickEdit_.start(QApplication::doubleClickInterval(), this);
     }
-    emit Clicked();
+    pressedSelectedNode_ = QPersistentModelIndex();
 }
 
 void QuestTreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -65,8 +87,8 @@ void QuestTreeView::mouseDoubleClickEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    CancelSlowClickEdit();
     QTreeView::mouseDoubleClickEvent(event);
-    inDoubleClick_ = true;
     emit DoubleClicked();
 }
 
@@ -78,6 +100,41 @@ void QuestTreeView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     QTreeView::mouseMoveEvent(event);
+}
+
+void QuestTreeView::keyPressEvent(QKeyEvent* event)
+{
+    // F2 opens the editor at once, and an editor never opens late under the letters being typed.
+    CancelSlowClickEdit();
+    QTreeView::keyPressEvent(event);
+}
+
+void QuestTreeView::focusOutEvent(QFocusEvent* event)
+{
+    // Losing the focus to an editor of our own keeps nothing pending either.
+    CancelSlowClickEdit();
+    QTreeView::focusOutEvent(event);
+}
+
+void QuestTreeView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != slowClickEdit_.timerId()) {
+        QTreeView::timerEvent(event);
+        return;
+    }
+    slowClickEdit_.stop();
+    const QModelIndex node = slowClickNode_;
+    slowClickNode_ = QPersistentModelIndex();
+    if (node.isValid() && selectionModel() != nullptr && selectionModel()->isSelected(node) && state() != EditingState)
+        edit(node);
+}
+
+void QuestTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The editor closes on the press that takes the focus from it; that press is no slow click.
+    editorJustClosed_ = true;
+    QTimer::singleShot(0, this, [this] { editorJustClosed_ = false; });
+    QTreeView::closeEditor(editor, hint);
 }
 
 } // namespace talewright

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QBasicTimer>
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 namespace talewright {
 
 // The tree of the main window: only the left mouse button selects and clicks; a right click
 // changes nothing. Click and double-click are reported wherever they land in the tree.
+//
+// A modal window opened from a mouse or key event swallows the events that would have followed
+// (the release of a double-click whose dialog is open, the release of a click that ended an
+// in-place edit with a refusal box), so no state here waits for such an event: a click counts
+// when the button goes down, and a double-click is forgotten on the next press.
 class QuestTreeView : public QTreeView {
     Q_OBJECT
 
@@ -21,10 +28,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+protected slots:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
-    // The release that ends a double-click is not a click of its own.
-    bool inDoubleClick_ = false;
+    void CancelSlowClickEdit();
+
+    // A second, slow click on the selected node renames it in place once the double-click time has
+    // passed without a second click. Kept here rather than in Qt's own trigger, which ignores F2
+    // while it waits and lets the first letters typed go to the type-ahead search.
+    QBasicTimer slowClickEdit_;
+    QPersistentModelIndex slowClickNode_;
+    // Set from the press on the selected node until its release.
+    QPersistentModelIndex pressedSelectedNode_;
+    // The press that closed an in-place editor does not open it again.
+    bool editorJustClosed_ = false;
 };
 
 } // namespace talewright

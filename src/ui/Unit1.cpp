@@ -32,6 +32,8 @@ QPushButton* CommandButton(QWidget* parent, const char* name, const char* captio
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
+    // Enter on a focused button presses it, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -74,15 +76,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), client_(new QWidget(this))
     ToolBar1->setAccessibleName(QStringLiteral("Панель инструментов"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; background: palette(window); }"));
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; background: palette(window); }"));
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->setAutoFillBackground(true);
+    ToolBar1->setFocusPolicy(Qt::TabFocus);
     QToolButton** toolButtons[] = {&ToolButton1, &ToolButton2, &ToolButton3};
     for (int i = 0; i < 3; ++i) {
         auto* button = new QToolButton(ToolBar1);
         button->setObjectName(QStringLiteral("ToolButton%1").arg(i + 1));
         button->setAutoRaise(true);
         button->setFixedSize(kToolBarHeight, kToolBarHeight);
+        // They do nothing, so they are no Tab stops; the tool bar is one stop of its own.
+        button->setFocusPolicy(Qt::NoFocus);
         ToolBar1->addWidget(button);
         *toolButtons[i] = button;
     }
@@ -215,10 +221,10 @@ void TForm1::BitBtn1Click()
         form->exec();
         if (form->Accepted) {
             if (quest_.LocationExists(form->LocLabel)) {
-                QMessageBox::critical(this, QStringLiteral("Неверное имя метки"),
-                                      QStringLiteral("Локация с меткой \"%1\" уже существует!")
-                                          .arg(FromQuestText(form->LocLabel)),
-                                      QMessageBox::Ok);
+                QMessageBox::critical(
+                    this, QStringLiteral("Неверное имя метки"),
+                    QStringLiteral("Локация с меткой \"%1\" уже существует!").arg(FromQuestText(form->LocLabel)),
+                    QMessageBox::Ok);
                 return;
             }
             quest_.AddLocation(form->LocLabel, form->Code);
