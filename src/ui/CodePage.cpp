@@ -9,6 +9,30 @@ namespace {
 
 constexpr const char* kQuestCodePage = "windows-1251";
 
+// Bytes that Windows-1251 has but a quest text cannot carry: CR and LF end the project file's
+// line, and NUL ends its text, so everything after them would be lost on the next Load.
+bool EndsTheFileText(char byte)
+{
+    return byte == '\r' || byte == '\n' || byte == '\0';
+}
+
+bool HoldsByteThatEndsTheFileText(const QByteArray& bytes)
+{
+    for (const char byte : bytes)
+        if (EndsTheFileText(byte))
+            return true;
+    return false;
+}
+
+QString NameOfFileTextEnd(QChar character)
+{
+    if (character == QLatin1Char('\r'))
+        return QStringLiteral("возврат каретки (CR)");
+    if (character == QLatin1Char('\n'))
+        return QStringLiteral("перевод строки (LF)");
+    return QStringLiteral("нулевой символ (NUL)");
+}
+
 } // namespace
 
 QString FromQuestText(std::string_view bytes)
@@ -21,29 +45,28 @@ std::optional<std::string> ToQuestText(const QString& text)
 {
     QStringEncoder encoder(kQuestCodePage, QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(text);
-    // NUL would end the text when the project file is read back, so it is refused too.
-    if (encoder.hasError() || bytes.contains('\0'))
+    if (encoder.hasError() || HoldsByteThatEndsTheFileText(bytes))
         return std::nullopt;
     return bytes.toStdString();
 }
 
-QString UnencodableTextMessage(const QString& text)
+QString RefusedTextMessage(const QString& text)
 {
-    QString offending;
     QStringEncoder encoder(kQuestCodePage, QStringConverter::Flag::Stateless);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         const QString character = text.mid(i, length);
         const QByteArray encoded = encoder.encode(character);
-        if (encoder.hasError() || encoded.contains('\0')) {
-            offending = character;
-            break;
-        }
+        if (encoder.hasError())
+            return QStringLiteral("Текст содержит символ «%1», которого нет в кодировке Windows-1251. "
+                                  "Замените или удалите его.")
+                .arg(character);
+        if (HoldsByteThatEndsTheFileText(encoded))
+            return QStringLiteral("Текст содержит %1, который не может стоять в тексте квеста. Удалите его.")
+                .arg(NameOfFileTextEnd(character.at(0)));
         i += length - 1;
     }
-    return QStringLiteral("Текст содержит символ «%1», которого нет в кодировке Windows-1251. "
-                          "Замените или удалите его.")
-        .arg(offending);
+    return {};
 }
 
 } // namespace talewright

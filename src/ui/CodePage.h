@@ -11,11 +11,12 @@ namespace talewright {
 // Quest texts are Windows-1251 bytes; they become QString only here, on their way to the screen.
 QString FromQuestText(std::string_view bytes);
 
-// nullopt when the text holds a character Windows-1251 cannot hold: such a text is refused,
-// never stored with '?' in its place.
+// nullopt when the text holds a character that Windows-1251 cannot hold, or one that the project
+// file cannot carry inside a text (a line break ends the line, NUL ends the file): such a text is
+// refused, never stored changed.
 std::optional<std::string> ToQuestText(const QString& text);
 
-// The message shown when a typed text cannot be stored.
-QString UnencodableTextMessage(const QString& text);
+// The message shown when a typed text is refused; it names the first character at fault.
+QString RefusedTextMessage(const QString& text);
 
 } // namespace talewright

@@ -86,7 +86,7 @@ bool QuestTreeModel::setData(const QModelIndex& index, const QVariant& value, in
     const QString typed = value.toString();
     std::optional<std::string> text = ToQuestText(typed);
     if (!text) {
-        emit TextRefused(UnencodableTextMessage(typed));
+        emit TextRefused(RefusedTextMessage(typed));
         return false;
     }
     quest_.SetText(node, std::move(*text));

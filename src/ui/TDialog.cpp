@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <limits>
+
 namespace talewright {
 
 TDialog::TDialog(QWidget* parent, const QString& caption, QSize clientSize)
@@ -26,8 +28,6 @@ TDialog::TDialog(QWidget* parent, const QString& caption, QSize clientSize)
 
 void TDialog::SetOkButton(QPushButton* ok)
 {
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
     ok->setDefault(true);
 }
 
@@ -46,7 +46,7 @@ std::optional<std::string> TDialog::TypedText(QLineEdit* edit)
     const QString text = edit->text();
     std::optional<std::string> bytes = ToQuestText(text);
     if (!bytes) {
-        ShowErrorBox(this, UnencodableTextMessage(text));
+        ShowErrorBox(this, RefusedTextMessage(text));
         edit->setFocus(Qt::OtherFocusReason);
     }
     return bytes;
@@ -54,6 +54,11 @@ std::optional<std::string> TDialog::TypedText(QLineEdit* edit)
 
 void TDialog::showEvent(QShowEvent* event)
 {
+    // A spontaneous show is the window coming back from being minimised: the author's edits stay.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     if (lastPosition_)
         move(*lastPosition_);
     // Dialogs nest; each one stays above the dialog that opened it, not just above the main window.
@@ -69,7 +74,8 @@ void TDialog::showEvent(QShowEvent* event)
 
 void TDialog::hideEvent(QHideEvent* event)
 {
-    lastPosition_ = pos();
+    if (!event->spontaneous())
+        lastPosition_ = pos();
     QDialog::hideEvent(event);
 }
 
@@ -79,8 +85,11 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QPo
     label->setObjectName(name);
     label->move(position);
     label->adjustSize();
-    if (buddy != nullptr)
+    if (buddy != nullptr) {
         label->setBuddy(buddy);
+        // A list's accessible name is not taken from its buddy label the way an edit box's is.
+        buddy->setAccessibleName(text);
+    }
     return label;
 }
 
@@ -89,8 +98,18 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
+    // Enter on a focused button presses that button, as on every desktop.
+    button->setAutoDefault(true);
     return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
 }
 
 } // namespace talewright

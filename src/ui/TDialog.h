@@ -12,8 +12,9 @@ class QPushButton;
 namespace talewright {
 
 // What every dialog of the editor shares: a fixed size around a client area with an 8-pixel border,
-// Esc bound to nothing (the close box still cancels), Enter pressing OK, centred on the main window
-// the first time and afterwards opened where it was last, and the Accepted flag cleared on show.
+// Esc bound to nothing (the close box still cancels), Enter pressing OK unless another push button
+// has the focus, centred on the main window the first time and afterwards opened where it was last,
+// and the Accepted flag cleared each time it opens.
 class TDialog : public QDialog {
     Q_OBJECT
 
@@ -24,7 +25,8 @@ public:
     bool Accepted = false;
 
 public slots:
-    // Runs on every show; each dialog adds its own preparation after clearing Accepted.
+    // Runs each time the dialog opens, not when it comes back from being minimised; each dialog adds
+    // its own preparation after clearing Accepted.
     virtual void FormShow() { Accepted = false; }
 
 protected:
@@ -33,7 +35,7 @@ protected:
     // The area inside the border, where the controls stand at their own positions.
     QWidget* Client() const { return client_; }
 
-    // OK becomes the only button that Enter presses, wherever the focus is.
+    // OK is what Enter presses, except on a push button that has the focus: that one is pressed.
     void SetOkButton(QPushButton* ok);
 
     // The text of an edit box in the quest's code page. A character the code page cannot hold is
@@ -52,5 +54,7 @@ private:
 // A control's label, with the control as its buddy so that a screen reader announces it.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QPoint position, QWidget* buddy);
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, QRect geometry);
+// An edit box that holds a text of any length: a long text from a project file must survive an OK.
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry);
 
 } // namespace talewright

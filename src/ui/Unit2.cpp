@@ -12,18 +12,6 @@
 
 namespace talewright {
 
-namespace {
-
-QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    return edit;
-}
-
-} // namespace
-
 TForm2::TForm2(QWidget* parent) : TDialog(parent, QStringLiteral("Кнопка"), QSize(379, 433))
 {
     setObjectName(QStringLiteral("Form2"));

@@ -20,9 +20,7 @@ TForm3::TForm3(QWidget* parent) : TDialog(parent, QStringLiteral("Локация
     setObjectName(QStringLiteral("Form3"));
     QWidget* client = Client();
 
-    Edit1 = new QLineEdit(client);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(0, 16, 347, 21);
+    Edit1 = MakeEdit(client, QStringLiteral("Edit1"), {0, 16, 347, 21});
     LB = new QListWidget(client);
     LB->setObjectName(QStringLiteral("LB"));
     LB->setGeometry(0, 56, 265, 425);

@@ -29,9 +29,7 @@ TForm4::TForm4(QWidget* parent) : TDialog(parent, QStringLiteral("Строка")
     setObjectName(QStringLiteral("Form4"));
     QWidget* client = Client();
 
-    Edit2 = new QLineEdit(client);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setGeometry(0, 16, 377, 21);
+    Edit2 = MakeEdit(client, QStringLiteral("Edit2"), {0, 16, 377, 21});
     LB1 = MakeList(client, QStringLiteral("LB1"), {0, 56, 297, 193});
     LB2 = MakeList(client, QStringLiteral("LB2"), {0, 272, 297, 185});
 

@@ -30,9 +30,7 @@ TForm5::TForm5(QWidget* parent) : TDialog(parent, QStringLiteral("Комманд
     for (std::string_view caption : CommandCaptions())
         ComboBox1->addItem(FromQuestText(caption));
 
-    Edit1 = new QLineEdit(client);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(0, 56, 297, 21);
+    Edit1 = MakeEdit(client, QStringLiteral("Edit1"), {0, 56, 297, 21});
 
     Label1 = MakeLabel(client, QStringLiteral("Label1"), QStringLiteral("Комманда"), {0, 0}, ComboBox1);
     Label2 = MakeLabel(client, QStringLiteral("Label2"), QStringLiteral("Параметр или код"), {0, 40}, Edit1);

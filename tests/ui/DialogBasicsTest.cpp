@@ -1,5 +1,6 @@
 #include "DialogSteps.h"
 #include "ModalDriver.h"
+#include "WindowInput.h"
 #include "script/Commands.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
@@ -11,6 +12,8 @@
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,8 @@
 #include <QPushButton>
 #include <QWindow>
 #include <QtTest>
+
+#include <optional>
 
 using namespace talewright;
 
@@ -193,8 +198,11 @@ private slots:
             QCOMPARE(label->text(), text);
             QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->width());
             QVERIFY(label->fontMetrics().height() <= label->height());
-            // The control a label stands above is announced by it.
+            // The control a label stands above is announced by it, lists included.
             QVERIFY(label->buddy() != nullptr);
+            QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(label->buddy());
+            QVERIFY(announced != nullptr);
+            QCOMPARE(announced->text(QAccessible::Name), text);
             QCOMPARE(label->buddy()->mapTo(form, QPoint(0, 0)).y(), label->mapTo(form, QPoint(0, 0)).y() + 16);
             return;
         }
@@ -203,7 +211,8 @@ private slots:
         if (auto* button = qobject_cast<QPushButton*>(control)) {
             QCOMPARE(button->text(), text);
             QVERIFY2(button->fontMetrics().horizontalAdvance(text) <= button->width() - 8, qPrintable(text));
-            QVERIFY(!button->autoDefault());
+            // Enter on a focused push button presses that button.
+            QVERIFY(button->autoDefault());
         }
     }
 
@@ -365,47 +374,98 @@ private slots:
         QVERIFY(!form->Accepted);
     }
 
-    void enterPressesOkWhereverTheFocusIs_data()
+    void enterPressesOkOrTheFocusedButton_data()
     {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("button, on Cancel") << "Form2"
-                                           << "cmdCancel";
-        QTest::newRow("button, on Add") << "Form2"
-                                        << "BitBtn6";
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("button, in the target") << "Form2"
+                                               << "Edit1"
+                                               << "accepted";
         QTest::newRow("button, in the list") << "Form2"
-                                             << "LB";
+                                             << "LB"
+                                             << "accepted";
+        QTest::newRow("button, on OK") << "Form2"
+                                       << "cmdOK"
+                                       << "accepted";
+        QTest::newRow("button, on Cancel") << "Form2"
+                                           << "cmdCancel"
+                                           << "cancelled";
+        QTest::newRow("button, on Add") << "Form2"
+                                        << "BitBtn6"
+                                        << "opened Form5";
         QTest::newRow("location, in the label") << "Form3"
-                                                << "Edit1";
+                                                << "Edit1"
+                                                << "accepted";
+        QTest::newRow("location, on Add") << "Form3"
+                                          << "BitBtn1"
+                                          << "opened Form4";
         QTest::newRow("location, on Delete") << "Form3"
-                                             << "BitBtn2";
-        QTest::newRow("line, on Cancel") << "Form4"
-                                         << "BitBtn11";
+                                             << "BitBtn2"
+                                             << "deleted";
         QTest::newRow("line, in the condition") << "Form4"
-                                                << "Edit2";
+                                                << "Edit2"
+                                                << "accepted";
+        QTest::newRow("line, in the alternative list") << "Form4"
+                                                       << "LB2"
+                                                       << "accepted";
+        QTest::newRow("line, on Cancel") << "Form4"
+                                         << "BitBtn11"
+                                         << "cancelled";
+        QTest::newRow("line, on the alternative Add") << "Form4"
+                                                      << "BitBtn6"
+                                                      << "opened Form5";
         QTest::newRow("command, in the drop-down list") << "Form5"
-                                                        << "ComboBox1";
+                                                        << "ComboBox1"
+                                                        << "accepted";
+        QTest::newRow("command, in the parameter") << "Form5"
+                                                   << "Edit1"
+                                                   << "accepted";
         QTest::newRow("command, on Cancel") << "Form5"
-                                            << "cmdCancel";
+                                            << "cmdCancel"
+                                            << "cancelled";
     }
 
-    void enterPressesOkWhereverTheFocusIs()
+    // Enter presses the focused push button; from any other control it presses OK.
+    void enterPressesOkOrTheFocusedButton()
     {
         QFETCH(QString, dialog);
         QFETCH(QString, focus);
+        QFETCH(QString, outcome);
         TDialog* form = DialogNamed(dialog);
         PrepareEmpty(form);
+        if (auto* location = qobject_cast<TForm3*>(form))
+            location->InitialCode = "pln a@@pln b";
+        QString seen;
         test::WhenShown(form, [&] {
-            auto* control = form->findChild<QWidget*>(focus);
-            control->setFocus();
-            QTest::keyClick(control, Qt::Key_Return);
-            // A dialog that stayed open would otherwise hang the test.
-            if (form->isVisible())
-                form->reject();
+            if (auto* location = qobject_cast<TForm3*>(form))
+                location->LB->setCurrentRow(0);
+            std::optional<test::NoModalAbove> nothingOpens;
+            if (outcome.startsWith(QStringLiteral("opened "))) {
+                TDialog* sub = DialogNamed(outcome.mid(7));
+                test::WhenShown(
+                    sub,
+                    [&seen, sub] {
+                        seen = QStringLiteral("opened ") + sub->objectName();
+                        sub->reject();
+                    },
+                    form);
+            } else {
+                nothingOpens.emplace(form);
+            }
+            form->findChild<QWidget*>(focus)->setFocus();
+            test::WindowKey(form, Qt::Key_Return);
+            if (!form->isVisible())
+                return;
+            if (seen.isEmpty() && Forms().Form3->LB->count() == 1)
+                seen = QStringLiteral("deleted");
+            form->reject();
         });
         const int result = form->exec();
-        QCOMPARE(result, int(QDialog::Accepted));
-        QVERIFY(form->Accepted);
+        if (seen.isEmpty())
+            seen = result == QDialog::Accepted ? QStringLiteral("accepted") : QStringLiteral("cancelled");
+        QCOMPARE(seen, outcome);
+        QCOMPARE(form->Accepted, outcome == QStringLiteral("accepted"));
         form->Accepted = false;
     }
 
@@ -434,26 +494,31 @@ private slots:
         QVERIFY(!shownAt.isNull());
     }
 
-    void textTheCodePageCannotHoldIsRefused_data()
+    void refusedTextIsNotStored_data()
     {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("edit");
-        QTest::newRow("button condition") << "Form2"
-                                          << "Edit3";
-        QTest::newRow("button title") << "Form2"
-                                      << "Edit2";
-        QTest::newRow("location label") << "Form3"
-                                        << "Edit1";
-        QTest::newRow("line condition") << "Form4"
-                                        << "Edit2";
-        QTest::newRow("command parameter") << "Form5"
-                                           << "Edit1";
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        const char* boxes[][3] = {{"Form2", "Edit3", "button condition"}, {"Form2", "Edit1", "button target"},
+                                  {"Form2", "Edit2", "button title"},     {"Form3", "Edit1", "location label"},
+                                  {"Form4", "Edit2", "line condition"},   {"Form5", "Edit1", "command parameter"}};
+        for (const auto& [dialog, edit, name] : boxes) {
+            const QString form = QString::fromLatin1(dialog);
+            const QString box = QString::fromLatin1(edit);
+            QTest::addRow("%s, not in the code page", name) << form << box << QStringLiteral("зал 中 1") << "中";
+            // A pasted line break: the project file would end the line there.
+            QTest::addRow("%s, pasted line feed", name) << form << box << QStringLiteral("зал\n1") << "(LF)";
+            QTest::addRow("%s, pasted carriage return", name) << form << box << QStringLiteral("зал\r\n1") << "(CR)";
+        }
     }
 
-    void textTheCodePageCannotHoldIsRefused()
+    void refusedTextIsNotStored()
     {
         QFETCH(QString, dialog);
         QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
         TDialog* form = DialogNamed(dialog);
         if (auto* button = qobject_cast<TForm2*>(form)) {
             button->Commands = "cls";
@@ -469,7 +534,6 @@ private slots:
             command->Keyword = command->Param = "old";
         }
         const QList<QByteArray> before = ResultFields(form);
-        const QString typed = QStringLiteral("зал 中 1");
         test::SeenMessageBox seen;
         bool openAfterRefusal = false;
         bool acceptedAfterRefusal = true;
@@ -482,7 +546,11 @@ private slots:
         QVERIFY(ok != nullptr);
         test::WhenShown(form, [&] {
             auto* box = form->findChild<QLineEdit*>(edit);
-            box->setText(typed);
+            // Pasted, as a text copied from elsewhere arrives.
+            box->clear();
+            box->setFocus();
+            QGuiApplication::clipboard()->setText(typed);
+            test::WindowKey(form, Qt::Key_V, Qt::ControlModifier);
             test::AcceptMessageBox(seen, form);
             ok->click();
             openAfterRefusal = form->isVisible();
@@ -495,8 +563,8 @@ private slots:
         });
         form->exec();
         QVERIFY(seen.shown);
-        QCOMPARE(seen.text, UnencodableTextMessage(typed));
-        QVERIFY(seen.text.contains(QStringLiteral("中")));
+        QCOMPARE(seen.text, RefusedTextMessage(typed));
+        QVERIFY2(seen.text.contains(named), qPrintable(seen.text));
         QCOMPARE(seen.caption, ProgramTitle());
         QCOMPARE(seen.icon, int(QMessageBox::Critical));
         QVERIFY(openAfterRefusal);
@@ -506,6 +574,44 @@ private slots:
         QVERIFY(form->Accepted);
         QVERIFY(!ResultFields(form).join().contains('?'));
         QVERIFY(ResultFields(form).join().contains("\xE7\xE0\xEB 1"));
+        form->Accepted = false;
+    }
+
+    void editsSurviveMinimiseAndRestore_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("button") << "Form2";
+        QTest::newRow("location") << "Form3";
+    }
+
+    // Coming back from the task bar is no new opening: the list keeps what the author changed.
+    void editsSurviveMinimiseAndRestore()
+    {
+        QFETCH(QString, dialog);
+        TDialog* form = DialogNamed(dialog);
+        auto* button = qobject_cast<TForm2*>(form);
+        auto* location = qobject_cast<TForm3*>(form);
+        if (button != nullptr)
+            button->Commands = "pln a&pln b";
+        else
+            location->InitialCode = "pln a@@pln b";
+        QListWidget* list = form->findChild<QListWidget*>(QStringLiteral("LB"));
+        int entriesAfterRestore = -1;
+        test::WhenShown(form, [&] {
+            list->setCurrentRow(0);
+            form->findChild<QPushButton*>(button != nullptr ? QStringLiteral("BitBtn8") : QStringLiteral("BitBtn2"))
+                ->click();
+            form->setWindowState(Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            form->setWindowState(Qt::WindowNoState);
+            QCoreApplication::processEvents();
+            entriesAfterRestore = list->count();
+            form->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        form->exec();
+        QCOMPARE(entriesAfterRestore, 1);
+        QVERIFY(form->Accepted);
+        QCOMPARE(button != nullptr ? button->Commands : location->Code, std::string("pln b"));
         form->Accepted = false;
     }
 
