@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine libqt6svg6
-    librsvg2-bin desktop-file-utils
+    librsvg2-bin desktop-file-utils file
     "$@"
 )
 

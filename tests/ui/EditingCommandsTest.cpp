@@ -123,7 +123,8 @@ private:
     void click(const QModelIndex& index)
     {
         form()->TV->scrollTo(index);
-        QTest::mouseClick(form()->TV->viewport(), Qt::LeftButton, Qt::NoModifier, form()->TV->visualRect(index).center());
+        QTest::mouseClick(form()->TV->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form()->TV->visualRect(index).center());
     }
     void doubleClick(const QModelIndex& index)
     {
@@ -201,15 +202,15 @@ private slots:
     {
         test::WhenModal(FillLocation(QStringLiteral("Начало"),
                                      {MakeLine(QStringLiteral(" day = 1 "), {{1, QStringLiteral("Привет, мир")},
-                                                                                {15, QStringLiteral("ignored")}})}));
+                                                                             {15, QStringLiteral("ignored")}})}));
         form()->BitBtn1->click();
         // Nothing is selected yet, so the preview has nothing to show.
         QCOMPARE(PreviewText(), QString());
         QCOMPARE(quest().CurrentNode(), quest().TopLevel(0));
 
         click(indexAt(0));
-        test::WhenModal(FillButton(QStringLiteral(" Дальше "), QStringLiteral("Идти"), QString(),
-                                   {{4, QStringLiteral("Дальше")}}));
+        test::WhenModal(
+            FillButton(QStringLiteral(" Дальше "), QStringLiteral("Идти"), QString(), {{4, QStringLiteral("Дальше")}}));
         form()->BitBtn2->click();
         QVERIFY(form()->TV->isExpanded(indexAt(0)));
         // Each Add goes before the first entry while none is selected.
@@ -217,13 +218,15 @@ private slots:
 
         form()->BitBtn7->click();
         form()->BitBtn4->click();
-        const QByteArray expectedScript = ":\xCD\xE0\xF7\xE0\xEB\xEE\r\n"
-                                          "if day = 1 then cls&pln \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n"
-                                          "btn \xC4\xE0\xEB\xFC\xF8\xE5,\xC8\xE4\xF2\xE8&goto \xC4\xE0\xEB\xFC\xF8\xE5\r\n"
-                                          "end\r\n";
-        const QByteArray expectedProject = "0|\xCD\xE0\xF7\xE0\xEB\xEE|if day = 1 then cls&pln "
-                                           "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n"
-                                           "1|\xC4\xE0\xEB\xFC\xF8\xE5|\xC8\xE4\xF2\xE8||goto \xC4\xE0\xEB\xFC\xF8\xE5\r\n";
+        const QByteArray expectedScript =
+            ":\xCD\xE0\xF7\xE0\xEB\xEE\r\n"
+            "if day = 1 then cls&pln \xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n"
+            "btn \xC4\xE0\xEB\xFC\xF8\xE5,\xC8\xE4\xF2\xE8&goto \xC4\xE0\xEB\xFC\xF8\xE5\r\n"
+            "end\r\n";
+        const QByteArray expectedProject =
+            "0|\xCD\xE0\xF7\xE0\xEB\xEE|if day = 1 then cls&pln "
+            "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n"
+            "1|\xC4\xE0\xEB\xFC\xF8\xE5|\xC8\xE4\xF2\xE8||goto \xC4\xE0\xEB\xFC\xF8\xE5\r\n";
         QCOMPARE(ReadFile(QStringLiteral("1.qst")), expectedScript);
         QCOMPARE(ReadFile(QStringLiteral("1.urq")), expectedProject);
 
@@ -407,6 +410,46 @@ private slots:
         QCOMPARE(shown, (QStringList{"T", "Title", "", "0"}));
         QCOMPARE(quest().TopLevel(0)->Child(0)->Data(), std::string("Title|k|"));
         QCOMPARE(PreviewText(), QStringLiteral("if k then btn T,Title"));
+    }
+
+    // Texts longer than a line edit holds by default come back whole from a confirmed dialog and
+    // from a confirmed in-place edit.
+    void longTextsSurviveConfirmation()
+    {
+        const QByteArray label(40000, 'L');
+        const QByteArray title(40000, 'T');
+        const QByteArray command = "pln " + QByteArray(39996, 'p');
+        const QByteArray project = "0|" + label + "|pln a\r\n1|" + label + "|" + title + "||" + command + "\r\n";
+        load(project);
+        form()->TV->expandAll();
+        test::WhenModal([](QWidget* top) {
+            auto* dialog = qobject_cast<TForm2*>(top);
+            if (dialog == nullptr)
+                return;
+            dialog->LB->setCurrentRow(0);
+            test::WhenModal(
+                [](QWidget* commandTop) {
+                    if (auto* commandDialog = qobject_cast<TForm5*>(commandTop))
+                        commandDialog->cmdOK->click();
+                },
+                dialog);
+            dialog->BitBtn7->click();
+            dialog->cmdOK->click();
+        });
+        doubleClick(indexAt(0, 0));
+        test::WhenModal([](QWidget* top) {
+            if (auto* dialog = qobject_cast<TForm3*>(top))
+                dialog->cmdOK->click();
+        });
+        doubleClick(indexAt(0));
+        form()->TV->edit(indexAt(0));
+        auto* editor = form()->TV->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text().size(), label.size());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(form()->TV->viewport()->findChild<QLineEdit*>() == nullptr);
+        form()->BitBtn4->click();
+        QCOMPARE(ReadFile(QStringLiteral("1.urq")), project);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "ModalDriver.h"
+#include "WindowInput.h"
 #include "model/Quest.h"
+#include "ui/CodePage.h"
 #include "ui/Forms.h"
 #include "ui/QuestTreeModel.h"
 #include "ui/QuestTreeView.h"
@@ -10,6 +12,7 @@
 #include "ui/Unit5.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -129,13 +132,20 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("geometry");
         QTest::newRow("tree") << "TV" << QString() << QRect(0, 0, 209, 553);
-        QTest::newRow("NewLoc") << "BitBtn1" << "NewLoc" << QRect(216, 0, 75, 25);
-        QTest::newRow("NewBtn") << "BitBtn2" << "NewBtn" << QRect(296, 0, 75, 25);
-        QTest::newRow("Delete") << "BitBtn3" << "Delete" << QRect(376, 0, 75, 25);
-        QTest::newRow("New") << "BitBtn6" << "New" << QRect(456, 0, 75, 25);
-        QTest::newRow("Load") << "BitBtn5" << "Load" << QRect(536, 0, 75, 25);
-        QTest::newRow("Save") << "BitBtn4" << "Save" << QRect(616, 0, 75, 25);
-        QTest::newRow("Export") << "BitBtn7" << "Export to URQ" << QRect(696, 0, 97, 25);
+        QTest::newRow("NewLoc") << "BitBtn1"
+                                << "NewLoc" << QRect(216, 0, 75, 25);
+        QTest::newRow("NewBtn") << "BitBtn2"
+                                << "NewBtn" << QRect(296, 0, 75, 25);
+        QTest::newRow("Delete") << "BitBtn3"
+                                << "Delete" << QRect(376, 0, 75, 25);
+        QTest::newRow("New") << "BitBtn6"
+                             << "New" << QRect(456, 0, 75, 25);
+        QTest::newRow("Load") << "BitBtn5"
+                              << "Load" << QRect(536, 0, 75, 25);
+        QTest::newRow("Save") << "BitBtn4"
+                              << "Save" << QRect(616, 0, 75, 25);
+        QTest::newRow("Export") << "BitBtn7"
+                                << "Export to URQ" << QRect(696, 0, 97, 25);
         QTest::newRow("preview") << "RE" << QString() << QRect(216, 32, 577, 553);
         QTest::newRow("tool bar") << "ToolBar1" << QString() << QRect(0, 553, 793, 34);
     }
@@ -194,6 +204,20 @@ private slots:
             widget = widget->nextInFocusChain();
         } while (widget != form()->TV);
         QCOMPARE(seen, named);
+    }
+
+    // Tab walks the stops in their order; the tool bar is one stop, its idle buttons none.
+    void tabKeyVisitsTheStopsInOrder()
+    {
+        form()->activateWindow();
+        form()->TV->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            test::WindowKey(form(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, (QStringList{"TV", "BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6",
+                                       "BitBtn7", "RE", "ToolBar1", "TV"}));
     }
 
     void treeModelPassesQtsChecks()
@@ -348,12 +372,14 @@ private slots:
             << "'x' is not a valid integer value." << 2;
         QTest::newRow("empty line") << QByteArray("0|A|\r\n\r\n0|B|\r\n") << QString() << "BitBtn5"
                                     << "'' is not a valid integer value." << 1;
-        QTest::newRow("project in place of a folder") << QByteArray() << "1.urq" << "BitBtn4"
-                                                      << "Cannot create file \"" + here + "/1.urq\". Is a directory."
-                                                      << 1;
-        QTest::newRow("script in place of a folder") << QByteArray() << "1.qst" << "BitBtn7"
-                                                     << "Cannot create file \"" + here + "/1.qst\". Is a directory."
-                                                     << 1;
+        QTest::newRow("project in place of a folder")
+            << QByteArray() << "1.urq"
+            << "BitBtn4"
+            << "Cannot create file \"" + here + "/1.urq\". Is a directory." << 1;
+        QTest::newRow("script in place of a folder")
+            << QByteArray() << "1.qst"
+            << "BitBtn7"
+            << "Cannot create file \"" + here + "/1.qst\". Is a directory." << 1;
     }
 
     void failuresShowTheErrorBox()
@@ -402,7 +428,41 @@ private slots:
         QCOMPARE(form()->Quest().CurrentNode(), current);
         form()->BitBtn4->click();
         QCOMPARE(ReadFile(QStringLiteral("1.urq")),
-                 QByteArray("0|L1|C1@@C2\r\n1|L2|T1||\r\n1|  \xCD\xEE\xE2\xE0\xFF \xEC\xE5\xF2\xEA\xE0 |T2|K|M\r\n0|L2|\r\n"));
+                 QByteArray(
+                     "0|L1|C1@@C2\r\n1|L2|T1||\r\n1|  \xCD\xEE\xE2\xE0\xFF \xEC\xE5\xF2\xEA\xE0 |T2|K|M\r\n0|L2|\r\n"));
+    }
+
+    void inPlaceEditRefusesWhatTheFileCannotHold_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("not in the code page") << QStringLiteral("метка 中") << QStringLiteral("中");
+        QTest::newRow("line feed") << QStringLiteral("C1\nC2") << QStringLiteral("(LF)");
+        QTest::newRow("carriage return") << QStringLiteral("C1\r\nC2") << QStringLiteral("(CR)");
+    }
+
+    // Pasted into the in-place editor, as a text copied from the preview arrives.
+    void inPlaceEditRefusesWhatTheFileCannotHold()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, named);
+        load(kExampleProject);
+        form()->TV->edit(indexAt(1));
+        auto* editor = form()->TV->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor != nullptr);
+        editor->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        test::WindowKey(form(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor->text(), pasted);
+        test::SeenMessageBox seen;
+        test::AcceptMessageBox(seen);
+        test::WindowKey(form(), Qt::Key_Return);
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.text, RefusedTextMessage(pasted));
+        QVERIFY2(seen.text.contains(named), qPrintable(seen.text));
+        QCOMPARE(form()->Quest().TopLevel(1)->Text(), std::string("L2"));
+        form()->BitBtn4->click();
+        QCOMPARE(ReadFile(QStringLiteral("1.urq")), kExampleProject);
     }
 
     void inPlaceEditCancelledByEscOrRefusedWhenUnencodable()
