@@ -37,11 +37,13 @@ public:
     std::size_t Take(std::string_view text, bool atEnd);
     // Hands over what was read; throws the level's error when loading stopped at one.
     void Finish(Quest& quest);
+    // Hands over what was read as a quest of its own, with the level's error beside it.
+    TProjectRead Finish();
 
 private:
     void ReadLine(std::string_view line);
 
-    Quest loaded_;
+    std::unique_ptr<Quest> loaded_ = std::make_unique<Quest>();
     bool stopped_ = false;
     std::optional<std::string> badLevel_;
 };
@@ -115,17 +117,28 @@ void ProjectReader::ReadLine(std::string_view line)
             data = afterLevel.substr(secondBar + 1);
     }
     if (*level == 0)
-        loaded_.AppendLocation(std::string(nodeText), std::string(data));
+        loaded_->AppendLocation(std::string(nodeText), std::string(data));
     else
-        loaded_.AppendButton(std::string(nodeText), std::string(data));
+        loaded_->AppendButton(std::string(nodeText), std::string(data));
 }
 
 void ProjectReader::Finish(Quest& quest)
 {
     // What was read before a bad level stays, as the file's earlier lines were taken over one by one.
-    quest.ReplaceWith(std::move(loaded_));
+    TProjectRead read = Finish();
+    quest.ReplaceWith(std::move(*read.Read));
+    if (read.LevelError)
+        throw *read.LevelError;
+}
+
+TProjectRead ProjectReader::Finish()
+{
+    TProjectRead read;
+    read.Read = std::move(loaded_);
     if (badLevel_)
-        throw QuestError("'" + *badLevel_ + "' is not a valid integer value", QuestError::Encoding::QuestCodePage);
+        read.LevelError =
+            QuestError("'" + *badLevel_ + "' is not a valid integer value", QuestError::Encoding::QuestCodePage);
+    return read;
 }
 
 template <typename Output> void WriteProjectLines(const Quest& quest, Output& out)
@@ -214,6 +227,14 @@ void LoadProject(Quest& quest, const std::filesystem::path& folder)
     ReadFileInPieces(folder / kProjectFileName,
                      [&reader](std::string_view unread, bool atEnd) { return reader.Take(unread, atEnd); });
     reader.Finish(quest);
+}
+
+TProjectRead ReadProject(const std::filesystem::path& folder)
+{
+    ProjectReader reader;
+    ReadFileInPieces(folder / kProjectFileName,
+                     [&reader](std::string_view unread, bool atEnd) { return reader.Take(unread, atEnd); });
+    return reader.Finish();
 }
 
 void LoadProjectText(Quest& quest, std::string_view text)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "files/QuestError.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +25,14 @@ void SaveProject(const Quest& quest, const std::filesystem::path& folder);
 // leaves the quest untouched. A level that is not a whole number ends loading there: the quest keeps
 // the nodes before that line, and QuestError "'<level>' is not a valid integer value" is thrown.
 void LoadProject(Quest& quest, const std::filesystem::path& folder);
+
+// What Load reads from folder/1.urq: the quest of the lines up to the first level that is not a
+// whole number, and then that level's error. Throws QuestError when the file cannot be read.
+struct TProjectRead {
+    std::unique_ptr<Quest> Read;
+    std::optional<QuestError> LevelError;
+};
+TProjectRead ReadProject(const std::filesystem::path& folder);
 
 // The same from bytes already read.
 void LoadProjectText(Quest& quest, std::string_view text);

@@ -2,6 +2,8 @@
 
 #include "model/QuestObserver.h"
 
+#include <algorithm>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -128,19 +130,46 @@ void Quest::SetText(Node* node, std::string text)
 
 void Quest::DeleteCurrent()
 {
-    if (current_ == nullptr)
-        return;
-    Node* parent = current_->parent_;
+    TakeOut(current_);
+}
+
+TakenNode Quest::TakeOut(Node* node)
+{
+    TakenNode taken;
+    if (node == nullptr)
+        return taken;
+    Node* parent = node->parent_;
     auto& siblings = parent != nullptr ? parent->children_ : roots_;
-    const std::size_t row = current_->row_;
+    const std::size_t row = node->row_;
     if (observer_ != nullptr)
         observer_->BeforeRemove(parent, row);
-    count_ -= 1 + current_->children_.size();
-    current_ = nullptr;
+    count_ -= 1 + node->children_.size();
+    if (current_ == node || (current_ != nullptr && current_->parent_ == node))
+        current_ = nullptr;
+    taken.node_ = std::move(siblings[row]);
+    taken.parent_ = parent;
+    taken.row_ = row;
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(row));
     Renumber(siblings, row);
     if (observer_ != nullptr)
         observer_->AfterRemove();
+    return taken;
+}
+
+void Quest::PutBack(TakenNode taken)
+{
+    if (!taken)
+        return;
+    auto& siblings = taken.parent_ != nullptr ? taken.parent_->children_ : roots_;
+    const std::size_t row = std::min(taken.row_, siblings.size());
+    if (observer_ != nullptr)
+        observer_->BeforeInsert(taken.parent_, row);
+    count_ += 1 + taken.node_->children_.size();
+    taken.node_->parent_ = taken.parent_;
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(row), std::move(taken.node_));
+    Renumber(siblings, row);
+    if (observer_ != nullptr)
+        observer_->AfterInsert();
 }
 
 Node* Quest::AppendLocation(std::string label, std::string data)
@@ -186,6 +215,23 @@ void Quest::ReplaceWith(Quest&& other)
     other.roots_.clear();
     other.count_ = 0;
     other.current_ = nullptr;
+    if (observer_ != nullptr)
+        observer_->AfterReset();
+}
+
+void Quest::Swap(Quest& other)
+{
+    if (&other == this)
+        return;
+    if (observer_ != nullptr)
+        observer_->BeforeReset();
+    if (other.observer_ != nullptr)
+        other.observer_->BeforeReset();
+    std::swap(roots_, other.roots_);
+    std::swap(count_, other.count_);
+    std::swap(current_, other.current_);
+    if (other.observer_ != nullptr)
+        other.observer_->AfterReset();
     if (observer_ != nullptr)
         observer_->AfterReset();
 }

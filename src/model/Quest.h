@@ -13,6 +13,22 @@ namespace talewright {
 
 class QuestObserver;
 
+// A location with its buttons, or a button, taken out of the tree: kept whole, with the place it
+// came from, so that it can be put back exactly there.
+class TakenNode {
+public:
+    TakenNode() = default;
+    Node* Get() const { return node_.get(); }
+    explicit operator bool() const { return node_ != nullptr; }
+
+private:
+    friend class Quest;
+
+    std::unique_ptr<Node> node_;
+    Node* parent_ = nullptr;
+    std::size_t row_ = 0;
+};
+
 // The quest: a two-level tree of locations and their buttons, each node carrying its data entry,
 // and the current node on which the editing commands act. Positions count the nodes in
 // depth-first order from 0, which is also the order of the project file.
@@ -53,12 +69,22 @@ public:
     // Removes the current node with its buttons; the current node becomes none.
     void DeleteCurrent();
 
+    // Takes a node with its buttons out of the tree and hands it over whole; the current node becomes
+    // none when it was taken out with it.
+    TakenNode TakeOut(Node* node);
+    // Puts a node back where it was taken from. Only valid in the tree it was taken from, as it was
+    // then: undoing changes in reverse order keeps to that.
+    void PutBack(TakenNode taken);
+
     // The two operations of loading: both keep the depth-first order equal to the file's order.
     Node* AppendLocation(std::string label, std::string data);
     Node* AppendButton(std::string target, std::string data);
 
     // Takes over the whole content of another quest, as one change.
     void ReplaceWith(Quest&& other);
+    // Exchanges the whole content, current node included, with another quest; each quest's observer
+    // sees one reset. Nothing is copied, so a replaced quest can be kept at no cost.
+    void Swap(Quest& other);
 
     // Visits every node in depth-first order.
     template <typename Visitor> void ForEach(Visitor&& visit) const

@@ -157,6 +157,32 @@ TEST(LoadProjectTest, MissingFileLeavesTheQuestUntouched)
     EXPECT_EQ(quest.CurrentNode(), current);
 }
 
+// Reading for a Load that keeps the quest it replaces: a quest of its own, the level error beside it.
+TEST(ReadProjectTest, GivesTheLinesBeforeABadLevelAndTheError)
+{
+    TempFolder folder;
+    folder.Write("1.urq", "0|A|a\r\n1|T|t||\r\nx|B|\r\n0|C|\r\n");
+    TProjectRead read = ReadProject(folder.Path());
+    ASSERT_NE(read.Read, nullptr);
+    EXPECT_EQ(Outline(*read.Read), (Lines{"0 A|a", "1 T|t||"}));
+    EXPECT_EQ(read.Read->CurrentNode(), read.Read->TopLevel(0));
+    ASSERT_TRUE(read.LevelError.has_value());
+    EXPECT_EQ(std::string(read.LevelError->what()), IntegerError("x"));
+
+    folder.Write("1.urq", "x\r\n0|A|\r\n");
+    read = ReadProject(folder.Path());
+    EXPECT_TRUE(read.Read->Empty());
+    EXPECT_TRUE(read.LevelError.has_value());
+
+    folder.Write("1.urq", "0|A|\r\n");
+    read = ReadProject(folder.Path());
+    EXPECT_EQ(Outline(*read.Read), (Lines{"0 A|"}));
+    EXPECT_FALSE(read.LevelError.has_value());
+
+    std::filesystem::remove(folder.Path() / "1.urq");
+    EXPECT_TRUE(CatchQuestError([&] { ReadProject(folder.Path()); }).thrown);
+}
+
 TEST(LoadProjectTest, FolderInPlaceOfTheFileCannotBeOpened)
 {
     TempFolder folder;

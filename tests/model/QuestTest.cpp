@@ -255,6 +255,73 @@ TEST(QuestTest, ReplaceWithTakesOverTreeAndCurrentNode)
     EXPECT_EQ(quest.Count(), 6u);
 }
 
+TEST(QuestTest, NodesTakenOutComeBackInReverseOrderExactlyWhereTheyWere)
+{
+    Quest quest;
+    FillSample(quest);
+    const Lines before = Outline(quest);
+    std::vector<const Node*> nodesBefore;
+    quest.ForEach([&](const Node& node) { nodesBefore.push_back(&node); });
+
+    Node* l1 = quest.TopLevel(0);
+    Node* b = l1->Child(1);
+    quest.SetCurrent(b);
+    TakenNode button = quest.TakeOut(b);
+    EXPECT_EQ(button.Get(), b);
+    EXPECT_EQ(quest.CurrentNode(), nullptr);
+    EXPECT_EQ(Outline(quest), (Lines{"0 L1|C1@@C2", "1 a|A||", "0 L2|C3", "1 c|C||", "0 L3|"}));
+    ExpectConsistent(quest);
+
+    // A location leaves with its buttons, and a current node among them is no longer current.
+    Node* l2 = quest.TopLevel(1);
+    quest.SetCurrent(l2->Child(0));
+    TakenNode location = quest.TakeOut(l2);
+    EXPECT_EQ(quest.CurrentNode(), nullptr);
+    EXPECT_EQ(Outline(quest), (Lines{"0 L1|C1@@C2", "1 a|A||", "0 L3|"}));
+    ExpectConsistent(quest);
+
+    quest.SetCurrent(quest.TopLevel(0));
+    TakenNode first = quest.TakeOut(l1);
+    EXPECT_EQ(quest.CurrentNode(), nullptr);
+    EXPECT_EQ(Outline(quest), (Lines{"0 L3|"}));
+
+    quest.PutBack(std::move(first));
+    quest.PutBack(std::move(location));
+    quest.PutBack(std::move(button));
+    EXPECT_EQ(Outline(quest), before);
+    std::vector<const Node*> nodesAfter;
+    quest.ForEach([&](const Node& node) { nodesAfter.push_back(&node); });
+    EXPECT_EQ(nodesAfter, nodesBefore);
+    ExpectConsistent(quest);
+
+    // Taking out nothing, or putting back nothing, changes nothing.
+    EXPECT_FALSE(quest.TakeOut(nullptr));
+    quest.PutBack(TakenNode());
+    EXPECT_EQ(Outline(quest), before);
+}
+
+TEST(QuestTest, SwapExchangesWholeQuestsWithTheirCurrentNodes)
+{
+    Quest quest;
+    FillSample(quest);
+    Node* current = quest.TopLevel(1)->Child(0);
+    quest.SetCurrent(current);
+    Quest other;
+    other.AppendLocation("X", "x");
+    Node* otherCurrent = other.CurrentNode();
+
+    quest.Swap(other);
+    EXPECT_EQ(Outline(quest), (Lines{"0 X|x"}));
+    EXPECT_EQ(quest.CurrentNode(), otherCurrent);
+    EXPECT_EQ(Outline(other), (Lines{"0 L1|C1@@C2", "1 a|A||", "1 b|B|k|m", "0 L2|C3", "1 c|C||", "0 L3|"}));
+    EXPECT_EQ(other.CurrentNode(), current);
+    ExpectConsistent(quest);
+    ExpectConsistent(other);
+
+    quest.Swap(quest);
+    EXPECT_EQ(Outline(quest), (Lines{"0 X|x"}));
+}
+
 // Every operation in every state: the count changes as expected and the views stay consistent.
 TEST(QuestTest, EveryOperationIsSafeInEveryState)
 {
@@ -292,6 +359,13 @@ TEST(QuestTest, EveryOperationIsSafeInEveryState)
         {"AppendLocation", [](Quest& q) { q.AppendLocation("N", "n"); }, {1, 1, 1, 1}},
         {"AppendButton", [](Quest& q) { q.AppendButton("N", "n||"); }, {1, 1, 1, 1}},
         {"SetNode", [](Quest& q) { q.SetNode(q.CurrentNode(), "N", "n"); }, {0, 0, 0, 0}},
+        {"TakeOut and PutBack",
+         [](Quest& q) {
+             TakenNode taken = q.TakeOut(q.CurrentNode());
+             ExpectConsistent(q);
+             q.PutBack(std::move(taken));
+         },
+         {0, 0, 0, 0}},
         {"Clear", [](Quest& q) { q.Clear(); }, {-100, -100, -100, -100}},
     };
     for (const Operation& operation : operations) {
@@ -401,6 +475,22 @@ TEST(QuestObserverTest, IsToldParentAndRowBeforeAndAfterEveryChange)
              Quest other;
              other.AppendLocation("X", "");
              q.ReplaceWith(std::move(other));
+         },
+         {"BeforeReset of 6", "AfterReset of 1"}},
+        {"TakeOut location",
+         [](Quest& q) { q.TakeOut(q.TopLevel(1)); },
+         {"BeforeRemove top row 1 of 6", "AfterRemove of 4"}},
+        {"PutBack location with its button",
+         [](Quest& q) { q.PutBack(q.TakeOut(q.TopLevel(1))); },
+         {"BeforeRemove top row 1 of 6", "AfterRemove of 4", "BeforeInsert top row 1 of 4", "AfterInsert of 6"}},
+        {"PutBack button",
+         [&](Quest& q) { q.PutBack(q.TakeOut(button(q, 0, 0))); },
+         {"BeforeRemove L1 row 0 of 6", "AfterRemove of 5", "BeforeInsert L1 row 0 of 5", "AfterInsert of 6"}},
+        {"Swap",
+         [](Quest& q) {
+             Quest other;
+             other.AppendLocation("X", "");
+             q.Swap(other);
          },
          {"BeforeReset of 6", "AfterReset of 1"}},
         {"AddLocation refused",
