@@ -89,7 +89,10 @@ bool QuestTreeModel::setData(const QModelIndex& index, const QVariant& value, in
         emit TextRefused(RefusedTextMessage(typed));
         return false;
     }
-    quest_.SetText(node, std::move(*text));
+    if (renamer_)
+        renamer_(node, std::move(*text));
+    else
+        quest_.SetText(node, std::move(*text));
     return true;
 }
 
@@ -118,8 +121,10 @@ void QuestTreeModel::BeforeInsert(const Node* parent, std::size_t row)
 void QuestTreeModel::AfterInsert()
 {
     // Before the view hears of the new row and asks about it.
+    // A location put back by an undo comes with its buttons.
     if (changedParent_ == nullptr)
-        hasButtons_.insert(hasButtons_.begin() + static_cast<std::ptrdiff_t>(changedRow_), false);
+        hasButtons_.insert(hasButtons_.begin() + static_cast<std::ptrdiff_t>(changedRow_),
+                           quest_.TopLevel(changedRow_)->ChildCount() > 0);
     else if (changedParent_->Parent() == nullptr)
         hasButtons_[changedParent_->Row()] = true;
     endInsertRows();

@@ -5,6 +5,8 @@
 #include <QAbstractItemModel>
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace talewright {
@@ -17,8 +19,14 @@ class QuestTreeModel : public QAbstractItemModel, private QuestObserver {
     Q_OBJECT
 
 public:
+    // Makes an accepted in-place edit the node's new text.
+    using Renamer = std::function<void(Node* node, std::string text)>;
+
     QuestTreeModel(Quest& quest, QObject* parent);
     ~QuestTreeModel() override;
+
+    // Without one, an in-place edit sets the node's text directly.
+    void SetRenamer(Renamer renamer) { renamer_ = std::move(renamer); }
 
     QModelIndex IndexOf(const Node* node) const;
     static Node* NodeOf(const QModelIndex& index);
@@ -47,6 +55,7 @@ private:
     void CollectButtonFlags();
 
     Quest& quest_;
+    Renamer renamer_;
     // Whether each top-level node has buttons, by row. The tree view asks this of every top-level
     // row on each layout; kept side by side here, the answers do not send it to every location
     // in memory.

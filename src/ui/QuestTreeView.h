@@ -19,6 +19,9 @@ class QuestTreeView : public QTreeView {
 public:
     explicit QuestTreeView(QWidget* parent);
 
+    // Whether a node is being renamed in place.
+    bool Editing() const { return state() == EditingState; }
+
 signals:
     void Clicked();
     void DoubleClicked();

@@ -6,6 +6,7 @@
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/Forms.h"
+#include "ui/QuestHistory.h"
 #include "ui/QuestTreeModel.h"
 #include "ui/QuestTreeView.h"
 #include "ui/Unit2.h"
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -122,7 +124,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), client_(new QWidget(this))
     LayOut();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Both hold on to the quest, which goes before the window's children do.
+    delete history_;
+    TV->setModel(nullptr);
+    delete model_;
+}
 
 void TForm1::FormCreate()
 {
@@ -130,6 +138,23 @@ void TForm1::FormCreate()
     TV->setModel(model_);
     connect(model_, &QuestTreeModel::TextRefused, this,
             [this](const QString& message) { ShowErrorBox(this, message); });
+    history_ = new QuestHistory(quest_, this);
+    model_->SetRenamer([this](Node* node, std::string text) {
+        history_->SetText(node, std::move(text));
+        history_->CloseStep();
+    });
+    connect(history_, &QuestHistory::Restored, this, &TForm1::ShowCurrentNode);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::Undo);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this), &QShortcut::activated, this,
+            &TForm1::Redo);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this), &QShortcut::activated, this, &TForm1::Redo);
+}
+
+template <typename Body> void TForm1::Command(Body&& body)
+{
+    Guarded(this, std::forward<Body>(body));
+    // Also after a failure: a Load that stopped at a bad level still replaced the quest.
+    Guarded(this, [this] { history_->CloseStep(); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -159,17 +184,50 @@ void TForm1::UpdatePreview()
     if (node == nullptr)
         return;
     quest_.SetCurrent(node);
-    const TExplodeResult fields = Explode("|", node->Data());
+    ShowPreview(node);
+}
+
+void TForm1::ShowPreview(const Node* node)
+{
+    RE->clear();
     if (node->Level() == 0) {
-        RE->clear();
         QStringList lines;
-        for (const std::string& line : Explode("@@", fields[0]))
+        for (const std::string& line : Explode("@@", Explode("|", node->Data())[0]))
             lines << FromQuestText(line);
         RE->setPlainText(lines.join(QLatin1Char('\n')));
     } else {
-        RE->clear();
         RE->setPlainText(FromQuestText(RenderButtonStatement(node->Text(), node->Data(), true)));
     }
+}
+
+void TForm1::ShowCurrentNode()
+{
+    Node* current = quest_.CurrentNode();
+    if (current == nullptr) {
+        TV->selectionModel()->clear();
+        RE->clear();
+        return;
+    }
+    if (current->Parent() != nullptr)
+        TV->expand(model_->IndexOf(current->Parent()));
+    const QModelIndex index = model_->IndexOf(current);
+    TV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    TV->scrollTo(index);
+    ShowPreview(current);
+}
+
+void TForm1::Undo()
+{
+    if (TV->Editing())
+        return;
+    Guarded(this, [this] { history_->Undo(); });
+}
+
+void TForm1::Redo()
+{
+    if (TV->Editing())
+        return;
+    Guarded(this, [this] { history_->Redo(); });
 }
 
 void TForm1::TVClick()
@@ -179,7 +237,7 @@ void TForm1::TVClick()
 
 void TForm1::TVDblClick()
 {
-    Guarded(this, [this] {
+    Command([this] {
         Node* node = quest_.Empty() ? nullptr : SelectedNode();
         if (node == nullptr)
             return;
@@ -192,7 +250,7 @@ void TForm1::TVDblClick()
             form->exec();
             if (form->Accepted) {
                 form->Accepted = false;
-                quest_.SetNode(node, form->LocLabel, form->Code);
+                history_->SetNode(node, form->LocLabel, form->Code);
             }
         } else {
             TForm2* form = Forms().Form2;
@@ -205,7 +263,7 @@ void TForm1::TVDblClick()
             if (form->Accepted) {
                 form->Accepted = false;
                 TV->expand(model_->IndexOf(node));
-                quest_.SetNode(node, form->Target, ButtonData(*form));
+                history_->SetNode(node, form->Target, ButtonData(*form));
             }
         }
         UpdatePreview();
@@ -214,7 +272,7 @@ void TForm1::TVDblClick()
 
 void TForm1::BitBtn1Click()
 {
-    Guarded(this, [this] {
+    Command([this] {
         TForm3* form = Forms().Form3;
         form->Edit1->clear();
         form->InitialCode.clear();
@@ -227,7 +285,7 @@ void TForm1::BitBtn1Click()
                     QMessageBox::Ok);
                 return;
             }
-            quest_.AddLocation(form->LocLabel, form->Code);
+            history_->AddLocation(form->LocLabel, form->Code);
         }
         UpdatePreview();
     });
@@ -235,7 +293,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
-    Guarded(this, [this] {
+    Command([this] {
         Node* location = quest_.CurrentNode();
         if (location != nullptr && location->Level() == 0) {
             TForm2* form = Forms().Form2;
@@ -244,7 +302,7 @@ void TForm1::BitBtn2Click()
             form->Edit3->clear();
             form->Commands.clear();
             form->exec();
-            if (form->Accepted && quest_.AddButton(form->Target, ButtonData(*form)) != nullptr)
+            if (form->Accepted && history_->AddButton(form->Target, ButtonData(*form)) != nullptr)
                 TV->expand(model_->IndexOf(location));
         }
         UpdatePreview();
@@ -253,9 +311,9 @@ void TForm1::BitBtn2Click()
 
 void TForm1::BitBtn3Click()
 {
-    Guarded(this, [this] {
+    Command([this] {
         if (!quest_.Empty() && quest_.CurrentNode() != nullptr)
-            quest_.DeleteCurrent();
+            history_->DeleteCurrent();
     });
 }
 
@@ -266,12 +324,21 @@ void TForm1::BitBtn4Click()
 
 void TForm1::BitBtn5Click()
 {
-    Guarded(this, [this] { LoadProject(quest_, std::filesystem::current_path()); });
+    Command([this] {
+        // A file that cannot be read changes nothing; one that stops at a bad level still replaces the quest.
+        TProjectRead read = ReadProject(std::filesystem::current_path());
+        history_->Replace(std::move(read.Read));
+        if (read.LevelError)
+            throw *read.LevelError;
+    });
 }
 
 void TForm1::BitBtn6Click()
 {
-    Guarded(this, [this] { quest_.Clear(); });
+    Command([this] {
+        if (!quest_.Empty())
+            history_->Replace(std::make_unique<talewright::Quest>());
+    });
 }
 
 void TForm1::BitBtn7Click()

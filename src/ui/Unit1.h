@@ -11,6 +11,7 @@ class QToolButton;
 
 namespace talewright {
 
+class QuestHistory;
 class QuestTreeModel;
 class QuestTreeView;
 
@@ -27,6 +28,7 @@ public:
 
     talewright::Quest& Quest() { return quest_; }
     QuestTreeModel* TreeModel() const { return model_; }
+    QuestHistory* History() const { return history_; }
 
     QuestTreeView* TV;
     QPushButton* BitBtn1;
@@ -44,6 +46,9 @@ public:
 
     // Makes the selected node current and shows it in the preview.
     void UpdatePreview();
+    // After an undo or a redo: the tree selects the current node and the preview shows it as a
+    // click would; with none, nothing is selected and the preview is empty.
+    void ShowCurrentNode();
 
 public slots:
     void TVClick();
@@ -55,6 +60,9 @@ public slots:
     void BitBtn5Click();
     void BitBtn6Click();
     void BitBtn7Click();
+    // Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y. An in-place edit keeps the keys for itself.
+    void Undo();
+    void Redo();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,10 +70,14 @@ protected:
 private:
     void FormCreate();
     Node* SelectedNode() const;
+    void ShowPreview(const Node* node);
+    // Runs a command that may change the quest; its change becomes one step of the history.
+    template <typename Body> void Command(Body&& body);
     void LayOut();
 
     talewright::Quest quest_;
     QuestTreeModel* model_ = nullptr;
+    QuestHistory* history_ = nullptr;
     QWidget* client_ = nullptr;
 };
 

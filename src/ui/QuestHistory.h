@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/Quest.h"
+
+#include <QObject>
+#include <QUndoStack>
+
+#include <memory>
+#include <string>
+
+namespace talewright {
+
+// One change of the quest as the history keeps it: only what it needs to go back and forth,
+// never a copy of the quest.
+class QuestStep {
+public:
+    virtual ~QuestStep() = default;
+    virtual void Undo(Quest& quest) = 0;
+    virtual void Redo(Quest& quest) = 0;
+    // New and Load: the step holds a whole quest.
+    virtual bool ReplacesQuest() const { return false; }
+
+    // The current node before and after the command that made the step.
+    Node* CurrentBefore = nullptr;
+    Node* CurrentAfter = nullptr;
+};
+
+// The quest's changes, undone and redone on Qt's undo stack. Each change method makes its change at
+// once; the step stays open until CloseStep, so that it ends with the current node the whole
+// command left (after its preview). A method that changes nothing opens no step.
+class QuestHistory : public QObject {
+    Q_OBJECT
+
+public:
+    // At most this many replaced whole quests are kept besides the current one.
+    static constexpr int kReplacedQuestsKept = 2;
+
+    QuestHistory(Quest& quest, QObject* parent);
+    ~QuestHistory() override;
+
+    Node* AddLocation(std::string label, std::string data);
+    Node* AddButton(std::string target, std::string data);
+    void DeleteCurrent();
+    void SetNode(Node* node, std::string text, std::string data);
+    void SetText(Node* node, std::string text);
+    // New (an empty quest) and Load (the quest read); the quest replaced is kept by the step.
+    void Replace(std::unique_ptr<Quest> quest);
+    void CloseStep();
+
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Steps kept, undone ones included.
+    int StepCount() const;
+
+signals:
+    // After an undo or a redo: the quest and its current node are as they were then.
+    void Restored();
+    // A change became a step; what could have been redone is gone.
+    void StepRecorded();
+
+private:
+    class Entry;
+
+    void Open(std::unique_ptr<QuestStep> step, Node* currentBefore);
+    void KeepFewReplacedQuests();
+
+    Quest& quest_;
+    QUndoStack stack_;
+    std::unique_ptr<QuestStep> open_;
+};
+
+} // namespace talewright

@@ -1,0 +1,343 @@
+// Undo and redo in the main window with the real keys: each change comes back exactly, with the
+// current node selected and previewed as a click would show it.
+#include "DialogSteps.h"
+#include "ModalDriver.h"
+#include "WindowInput.h"
+#include "files/ProjectFile.h"
+#include "model/Quest.h"
+#include "ui/Forms.h"
+#include "ui/QuestHistory.h"
+#include "ui/QuestTreeModel.h"
+#include "ui/QuestTreeView.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace talewright;
+using test::WindowKey;
+
+class UndoTest : public QObject {
+    Q_OBJECT
+
+private:
+    TForm1* form() const { return Forms().Form1; }
+    Quest& quest() const { return form()->Quest(); }
+    QModelIndex indexAt(int row, int child = -1) const
+    {
+        const QModelIndex location = form()->TreeModel()->index(row, 0);
+        return child < 0 ? location : form()->TreeModel()->index(child, 0, location);
+    }
+    void writeProject(const QByteArray& project)
+    {
+        QFile file(QStringLiteral("1.urq"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(project), project.size());
+    }
+    void load(const QByteArray& project)
+    {
+        writeProject(project);
+        form()->BitBtn5->click();
+    }
+    void click(const QModelIndex& index)
+    {
+        form()->TV->scrollTo(index);
+        test::WindowMouse::Click(form()->TV->viewport(), form()->TV->visualRect(index).center());
+    }
+    // Keys go to the active window; with no window manager here, closing a dialog activates
+    // nothing, where a desktop gives the activation back to the main window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        if (QApplication::activeModalWidget() == nullptr && !form()->isActiveWindow()) {
+            form()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form()));
+        }
+        WindowKey(form(), key, modifiers);
+    }
+    void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    void redoWithY() { press(Qt::Key_Y, Qt::ControlModifier); }
+    std::string saved() const { return ProjectText(quest()); }
+    QString preview() const { return form()->RE->toPlainText(); }
+    // The selected node, as the tree shows it; "" when none is selected.
+    QString selected() const
+    {
+        const QModelIndexList indexes = form()->TV->selectionModel()->selectedIndexes();
+        return indexes.isEmpty() ? QString() : indexes.first().data().toString();
+    }
+    void expectCurrentShown(const char* text, const QString& shownPreview)
+    {
+        QVERIFY(quest().CurrentNode() != nullptr);
+        QCOMPARE(quest().CurrentNode()->Text(), std::string(text));
+        QCOMPARE(selected(), QString::fromUtf8(text));
+        QCOMPARE(form()->TV->selectionModel()->selectedIndexes().first(),
+                 form()->TreeModel()->IndexOf(quest().CurrentNode()));
+        if (const Node* location = quest().CurrentNode()->Parent())
+            QVERIFY(form()->TV->isExpanded(form()->TreeModel()->IndexOf(location)));
+        QCOMPARE(preview(), shownPreview);
+    }
+    void expectNothingCurrent()
+    {
+        QVERIFY(quest().CurrentNode() == nullptr);
+        QCOMPARE(selected(), QString());
+        QCOMPARE(preview(), QString());
+    }
+
+    QTemporaryDir folder_;
+    QString startFolder_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder_.isValid());
+        startFolder_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder_.path()));
+        CreateForms();
+        form()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+    }
+
+    void cleanupTestCase()
+    {
+        DestroyForms();
+        QDir::setCurrent(startFolder_);
+    }
+
+    void init()
+    {
+        test::ResetSteps();
+        form()->BitBtn6->click();
+        form()->RE->clear();
+        form()->TV->setFocus();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(!test::WatchdogFired());
+        QVERIFY(test::UnexpectedWindows().isEmpty());
+    }
+
+    void deleteIsUndoneAndRedone()
+    {
+        load("0|A|a\r\n0|B|b1@@b2\r\n1|T|go||\r\n0|C|c\r\n");
+        const std::string loaded = saved();
+        click(indexAt(1));
+        form()->BitBtn3->click();
+        const std::string deleted = saved();
+        QCOMPARE(deleted, std::string("0|A|a\r\n0|C|c\r\n"));
+
+        undo();
+        QCOMPARE(saved(), loaded);
+        expectCurrentShown("B", QStringLiteral("b1\nb2"));
+
+        redo();
+        QCOMPARE(saved(), deleted);
+        expectNothingCurrent();
+
+        undo();
+        redoWithY();
+        QCOMPARE(saved(), deleted);
+        // Nothing more to redo: the keys change nothing.
+        redoWithY();
+        QCOMPARE(saved(), deleted);
+    }
+
+    void newAndLoadAreUndone()
+    {
+        load("0|A|a\r\n1|T|go||\r\n");
+        form()->TV->expandAll();
+        click(indexAt(0, 0));
+        const std::string first = saved();
+        form()->BitBtn6->click();
+        QVERIFY(quest().Empty());
+        undo();
+        QCOMPARE(saved(), first);
+        expectCurrentShown("T", QStringLiteral("btn T,go"));
+
+        // A Load that stops at a bad level has replaced the quest too.
+        writeProject("0|X|x\r\nbad|Y|\r\n");
+        test::SeenMessageBox seen;
+        test::AcceptMessageBox(seen);
+        form()->BitBtn5->click();
+        QVERIFY(seen.shown);
+        QCOMPARE(saved(), std::string("0|X|x\r\n"));
+        undo();
+        QCOMPARE(saved(), first);
+        expectCurrentShown("T", QStringLiteral("btn T,go"));
+        redo();
+        QCOMPARE(saved(), std::string("0|X|x\r\n"));
+        expectCurrentShown("X", QStringLiteral("x"));
+
+        // A file that cannot be read changes nothing and is no step.
+        QFile::remove(QStringLiteral("1.urq"));
+        const int steps = form()->History()->StepCount();
+        test::AcceptMessageBox(seen);
+        form()->BitBtn5->click();
+        QCOMPARE(form()->History()->StepCount(), steps);
+        undo();
+        QCOMPARE(saved(), first);
+    }
+
+    void renameAndDialogEditAreUndone()
+    {
+        load("0|A|a\r\n0|B|b\r\n");
+        click(indexAt(0));
+        WindowKey(form(), Qt::Key_F2);
+        test::WindowType(form(), "Z");
+        WindowKey(form(), Qt::Key_Return);
+        QTRY_VERIFY(!form()->TV->Editing());
+        QCOMPARE(saved(), std::string("0|Z|a\r\n0|B|b\r\n"));
+
+        click(indexAt(1));
+        test::WhenShown(Forms().Form3, [] {
+            Forms().Form3->Edit1->setText(QStringLiteral("Q"));
+            Forms().Form3->LB->clear();
+            Forms().Form3->cmdOK->click();
+        });
+        form()->TVDblClick();
+        QCOMPARE(saved(), std::string("0|Z|a\r\n0|Q|\r\n"));
+
+        undo();
+        QCOMPARE(saved(), std::string("0|Z|a\r\n0|B|b\r\n"));
+        expectCurrentShown("B", QStringLiteral("b"));
+        undo();
+        QCOMPARE(saved(), std::string("0|A|a\r\n0|B|b\r\n"));
+        expectCurrentShown("A", QStringLiteral("a"));
+        redo();
+        redo();
+        QCOMPARE(saved(), std::string("0|Z|a\r\n0|Q|\r\n"));
+        expectCurrentShown("Q", QString());
+    }
+
+    void newLocationAndButtonAreUndone()
+    {
+        load("0|A|a\r\n");
+        click(indexAt(0));
+        test::WhenShown(Forms().Form2, [] {
+            Forms().Form2->Edit1->setText(QStringLiteral("A"));
+            Forms().Form2->Edit2->setText(QStringLiteral("again"));
+            Forms().Form2->cmdOK->click();
+        });
+        form()->BitBtn2->click();
+        test::WhenShown(Forms().Form3, [] {
+            Forms().Form3->Edit1->setText(QStringLiteral("N"));
+            Forms().Form3->cmdOK->click();
+        });
+        form()->BitBtn1->click();
+        QCOMPARE(saved(), std::string("0|N|\r\n0|A|a\r\n1|A|again||\r\n"));
+        // The selected node became current again after NewLoc, as its preview does.
+        QCOMPARE(quest().CurrentNode()->Text(), std::string("A"));
+
+        undo();
+        QCOMPARE(saved(), std::string("0|A|a\r\n1|A|again||\r\n"));
+        expectCurrentShown("A", QStringLiteral("a"));
+        undo();
+        QCOMPARE(saved(), std::string("0|A|a\r\n"));
+        redo();
+        redo();
+        QCOMPARE(saved(), std::string("0|N|\r\n0|A|a\r\n1|A|again||\r\n"));
+        expectCurrentShown("A", QStringLiteral("a"));
+
+        // A new step after an undo drops what could have been redone: Delete takes A, current again,
+        // with its button, and NewLoc cannot come back.
+        undo();
+        form()->BitBtn3->click();
+        QVERIFY(!form()->History()->CanRedo());
+        redo();
+        QCOMPARE(saved(), std::string());
+        undo();
+        QCOMPARE(saved(), std::string("0|A|a\r\n1|A|again||\r\n"));
+    }
+
+    void whatChangesNothingIsNoStep()
+    {
+        load("0|A|a\r\n");
+        click(indexAt(0));
+        const int steps = form()->History()->StepCount();
+        // Cancelled dialogs, a refused duplicate label and an edit that changes nothing.
+        test::WhenShown(Forms().Form3, [] { Forms().Form3->cmdCancel->click(); });
+        form()->BitBtn1->click();
+        test::SeenMessageBox seen;
+        test::WhenShown(Forms().Form3, [&seen] {
+            test::AcceptMessageBox(seen);
+            Forms().Form3->Edit1->setText(QStringLiteral("A"));
+            Forms().Form3->cmdOK->click();
+        });
+        form()->BitBtn1->click();
+        QVERIFY(seen.shown);
+        test::WhenShown(Forms().Form3, [] { Forms().Form3->cmdOK->click(); });
+        form()->TVDblClick();
+        WindowKey(form(), Qt::Key_F2);
+        WindowKey(form(), Qt::Key_Return);
+        QTRY_VERIFY(!form()->TV->Editing());
+        form()->BitBtn4->click();
+        form()->BitBtn7->click();
+        QCOMPARE(form()->History()->StepCount(), steps);
+    }
+
+    // While a node is renamed in place, Ctrl+Z is the editor's own undo; the history is untouched.
+    void keysBelongToTheInPlaceEditor()
+    {
+        load("0|A|a\r\n");
+        click(indexAt(0));
+        const int steps = form()->History()->StepCount();
+        const std::string before = saved();
+        WindowKey(form(), Qt::Key_F2);
+        test::WindowType(form(), "xy");
+        auto* editor = form()->TV->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), QStringLiteral("xy"));
+        undo();
+        QCOMPARE(editor->text(), QStringLiteral("A"));
+        redoWithY();
+        redo();
+        QCOMPARE(saved(), before);
+        QCOMPARE(form()->History()->StepCount(), steps);
+        WindowKey(form(), Qt::Key_Escape);
+        QTRY_VERIFY(!form()->TV->Editing());
+        QCOMPARE(saved(), before);
+    }
+
+    void keysBelongToAnOpenDialog()
+    {
+        load("0|A|a\r\n0|B|b\r\n");
+        click(indexAt(1));
+        form()->BitBtn3->click();
+        const std::string deleted = saved();
+        QString afterUndoInTheDialog;
+        test::WhenShown(Forms().Form3, [&] {
+            TForm3* dialog = Forms().Form3;
+            dialog->Edit1->setFocus();
+            test::WindowType(dialog, "q");
+            WindowKey(dialog, Qt::Key_Z, Qt::ControlModifier);
+            afterUndoInTheDialog = dialog->Edit1->text();
+            dialog->cmdCancel->click();
+        });
+        form()->BitBtn1->click();
+        QCOMPARE(afterUndoInTheDialog, QString());
+        QCOMPARE(saved(), deleted);
+        undo();
+        QCOMPARE(saved(), std::string("0|A|a\r\n0|B|b\r\n"));
+    }
+
+    void previewHasTheFocusAndTheKeysStillUndo()
+    {
+        load("0|A|a\r\n");
+        click(indexAt(0));
+        form()->BitBtn3->click();
+        form()->RE->setFocus();
+        undo();
+        QCOMPARE(saved(), std::string("0|A|a\r\n"));
+    }
+};
+
+QTEST_MAIN(UndoTest)
+#include "UndoTest.moc"
