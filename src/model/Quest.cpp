@@ -113,6 +113,8 @@ void Quest::SetNode(Node* node, std::string text, std::string data)
 {
     if (node == nullptr)
         return;
+    if (observer_ != nullptr)
+        observer_->BeforeNodeChange(node);
     node->text_ = std::move(text);
     node->data_ = std::move(data);
     if (observer_ != nullptr)
@@ -123,6 +125,8 @@ void Quest::SetText(Node* node, std::string text)
 {
     if (node == nullptr)
         return;
+    if (observer_ != nullptr)
+        observer_->BeforeNodeChange(node);
     node->text_ = std::move(text);
     if (observer_ != nullptr)
         observer_->NodeChanged(node);

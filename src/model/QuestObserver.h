@@ -17,6 +17,8 @@ public:
     virtual void AfterRemove() = 0;
     virtual void BeforeReset() = 0;
     virtual void AfterReset() = 0;
+    // Around a change of a node's text or data; the node stays where it is.
+    virtual void BeforeNodeChange(const Node* node) = 0;
     virtual void NodeChanged(const Node* node) = 0;
 };
 

@@ -396,6 +396,10 @@ public:
     void AfterRemove() override { Record("AfterRemove"); }
     void BeforeReset() override { Record("BeforeReset"); }
     void AfterReset() override { Record("AfterReset"); }
+    void BeforeNodeChange(const Node* node) override
+    {
+        events.push_back("BeforeNodeChange " + node->Text() + " at " + std::to_string(quest_.PositionOf(node)));
+    }
     void NodeChanged(const Node* node) override
     {
         events.push_back("NodeChanged " + node->Text() + " at " + std::to_string(quest_.PositionOf(node)));
@@ -467,8 +471,12 @@ TEST(QuestObserverTest, IsToldParentAndRowBeforeAndAfterEveryChange)
              q.DeleteCurrent();
          },
          {"BeforeRemove L1 row 1 of 6", "AfterRemove of 5"}},
-        {"SetNode", [&](Quest& q) { q.SetNode(button(q, 1, 0), "z", "Z||"); }, {"NodeChanged z at 4"}},
-        {"SetText", [](Quest& q) { q.SetText(q.TopLevel(2), "L9"); }, {"NodeChanged L9 at 5"}},
+        {"SetNode",
+         [&](Quest& q) { q.SetNode(button(q, 1, 0), "z", "Z||"); },
+         {"BeforeNodeChange c at 4", "NodeChanged z at 4"}},
+        {"SetText",
+         [](Quest& q) { q.SetText(q.TopLevel(2), "L9"); },
+         {"BeforeNodeChange L3 at 5", "NodeChanged L9 at 5"}},
         {"Clear", [](Quest& q) { q.Clear(); }, {"BeforeReset of 6", "AfterReset of 0"}},
         {"ReplaceWith",
          [](Quest& q) {
