@@ -1,13 +1,18 @@
 #include "ui/QuestTreeModel.h"
 
 #include "model/Quest.h"
+#include "script/LabelReferences.h"
+#include "script/Text.h"
 #include "ui/CodePage.h"
+
+#include <algorithm>
 
 namespace talewright {
 
 QuestTreeModel::QuestTreeModel(Quest& quest, QObject* parent) : QAbstractItemModel(parent), quest_(quest)
 {
     CollectButtonFlags();
+    CountLabels();
     quest_.SetObserver(this);
 }
 
@@ -73,9 +78,57 @@ int QuestTreeModel::columnCount(const QModelIndex&) const
 QVariant QuestTreeModel::data(const QModelIndex& index, int role) const
 {
     const Node* node = NodeOf(index);
-    if (node == nullptr || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (node == nullptr)
         return {};
-    return FromQuestText(node->Text());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return FromQuestText(node->Text());
+    case BrokenTargetRole:
+        return BrokenTarget(node).has_value();
+    case Qt::AccessibleDescriptionRole: {
+        QStringList reasons;
+        for (const std::string& target : BrokenTargets(node))
+            reasons << QStringLiteral("Нет локации с меткой \"%1\"").arg(FromQuestText(target));
+        return reasons.isEmpty() ? QVariant() : QVariant(reasons.join(QStringLiteral("; ")));
+    }
+    default:
+        return {};
+    }
+}
+
+bool QuestTreeModel::LabelExists(std::string_view target) const
+{
+    return locationsByLabel_.find(LabelKey(target)) != locationsByLabel_.end();
+}
+
+std::optional<std::string> QuestTreeModel::BrokenTarget(const Node* node) const
+{
+    if (node->Level() != 0)
+        return LabelExists(node->Text()) ? std::nullopt : std::optional<std::string>(std::string(Trim(node->Text())));
+    std::optional<std::string> broken;
+    ForEachLabelReference(node->Data(), [&](std::string_view target) {
+        if (!broken && !LabelExists(target))
+            broken = Trim(target);
+    });
+    return broken;
+}
+
+std::vector<std::string> QuestTreeModel::BrokenTargets(const Node* node) const
+{
+    std::vector<std::string> broken;
+    const auto note = [&](std::string_view target) {
+        if (LabelExists(target))
+            return;
+        std::string shown = Trim(target);
+        if (std::find(broken.begin(), broken.end(), shown) == broken.end())
+            broken.push_back(std::move(shown));
+    };
+    if (node->Level() != 0)
+        note(node->Text());
+    else
+        ForEachLabelReference(node->Data(), note);
+    return broken;
 }
 
 bool QuestTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -110,6 +163,29 @@ void QuestTreeModel::CollectButtonFlags()
         hasButtons_[row] = quest_.TopLevel(row)->ChildCount() > 0;
 }
 
+void QuestTreeModel::CountLabels()
+{
+    locationsByLabel_.clear();
+    locationsByLabel_.reserve(quest_.TopLevelCount());
+    for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row)
+        ++locationsByLabel_[LabelKey(quest_.TopLevel(row)->Text())];
+}
+
+void QuestTreeModel::CountLabel(const Node* location, int change)
+{
+    std::string key = LabelKey(location->Text());
+    if (change > 0) {
+        if (++locationsByLabel_[std::move(key)] == 1)
+            labelsChanged_ = true;
+        return;
+    }
+    const auto found = locationsByLabel_.find(key);
+    if (found != locationsByLabel_.end() && --found->second == 0) {
+        locationsByLabel_.erase(found);
+        labelsChanged_ = true;
+    }
+}
+
 void QuestTreeModel::BeforeInsert(const Node* parent, std::size_t row)
 {
     changedParent_ = parent;
@@ -122,12 +198,15 @@ void QuestTreeModel::AfterInsert()
 {
     // Before the view hears of the new row and asks about it.
     // A location put back by an undo comes with its buttons.
-    if (changedParent_ == nullptr)
+    if (changedParent_ == nullptr) {
         hasButtons_.insert(hasButtons_.begin() + static_cast<std::ptrdiff_t>(changedRow_),
                            quest_.TopLevel(changedRow_)->ChildCount() > 0);
-    else if (changedParent_->Parent() == nullptr)
+        CountLabel(quest_.TopLevel(changedRow_), +1);
+    } else if (changedParent_->Parent() == nullptr) {
         hasButtons_[changedParent_->Row()] = true;
+    }
     endInsertRows();
+    AnnounceLabelChanges();
 }
 
 void QuestTreeModel::BeforeRemove(const Node* parent, std::size_t row)
@@ -136,6 +215,8 @@ void QuestTreeModel::BeforeRemove(const Node* parent, std::size_t row)
     changedRow_ = row;
     const int at = static_cast<int>(row);
     beginRemoveRows(IndexOf(parent), at, at);
+    if (parent == nullptr)
+        CountLabel(quest_.TopLevel(row), -1);
 }
 
 void QuestTreeModel::AfterRemove()
@@ -145,6 +226,7 @@ void QuestTreeModel::AfterRemove()
     else if (changedParent_->Parent() == nullptr)
         hasButtons_[changedParent_->Row()] = changedParent_->ChildCount() > 0;
     endRemoveRows();
+    AnnounceLabelChanges();
 }
 
 void QuestTreeModel::BeforeReset()
@@ -155,13 +237,33 @@ void QuestTreeModel::BeforeReset()
 void QuestTreeModel::AfterReset()
 {
     CollectButtonFlags();
+    CountLabels();
+    labelsChanged_ = false;
     endResetModel();
+}
+
+void QuestTreeModel::BeforeNodeChange(const Node* node)
+{
+    if (node->Parent() == nullptr)
+        CountLabel(node, -1);
 }
 
 void QuestTreeModel::NodeChanged(const Node* node)
 {
+    if (node->Parent() == nullptr)
+        CountLabel(node, +1);
     const QModelIndex changed = IndexOf(node);
-    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(changed, changed,
+                     {Qt::DisplayRole, Qt::EditRole, BrokenTargetRole, Qt::AccessibleDescriptionRole});
+    AnnounceLabelChanges();
+}
+
+void QuestTreeModel::AnnounceLabelChanges()
+{
+    if (!labelsChanged_)
+        return;
+    labelsChanged_ = false;
+    emit BrokenTargetsChanged();
 }
 
 } // namespace talewright

@@ -5,8 +5,12 @@
 #include <QAbstractItemModel>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace talewright {
@@ -28,8 +32,16 @@ public:
     // Without one, an in-place edit sets the node's text directly.
     void SetRenamer(Renamer renamer) { renamer_ = std::move(renamer); }
 
+    // True for a node whose target, or one of whose code lines' targets, no location has.
+    static constexpr int BrokenTargetRole = Qt::UserRole + 1;
+
     QModelIndex IndexOf(const Node* node) const;
     static Node* NodeOf(const QModelIndex& index);
+
+    // The first target of the node that no location's label matches, or nullopt.
+    std::optional<std::string> BrokenTarget(const Node* node) const;
+    // Every such target of the node, each once, in the order they appear.
+    std::vector<std::string> BrokenTargets(const Node* node) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -43,6 +55,8 @@ public:
 signals:
     // An in-place edit held a character that the quest's code page cannot hold.
     void TextRefused(const QString& message);
+    // A label came or went, so any node drawn may have gained or lost its mark.
+    void BrokenTargetsChanged();
 
 private:
     void BeforeInsert(const Node* parent, std::size_t row) override;
@@ -51,8 +65,13 @@ private:
     void AfterRemove() override;
     void BeforeReset() override;
     void AfterReset() override;
+    void BeforeNodeChange(const Node* node) override;
     void NodeChanged(const Node* node) override;
     void CollectButtonFlags();
+    void CountLabels();
+    void CountLabel(const Node* location, int change);
+    bool LabelExists(std::string_view target) const;
+    void AnnounceLabelChanges();
 
     Quest& quest_;
     Renamer renamer_;
@@ -60,6 +79,10 @@ private:
     // row on each layout; kept side by side here, the answers do not send it to every location
     // in memory.
     std::vector<bool> hasButtons_;
+    // How many locations have each label, in the form labels are matched in. Marks are decided from
+    // it when a row is drawn, so nothing is kept per button and a change costs one lookup.
+    std::unordered_map<std::string, std::uint32_t> locationsByLabel_;
+    bool labelsChanged_ = false;
     // The change announced by BeforeInsert or BeforeRemove, for AfterInsert or AfterRemove.
     const Node* changedParent_ = nullptr;
     std::size_t changedRow_ = 0;

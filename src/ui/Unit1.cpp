@@ -138,6 +138,8 @@ void TForm1::FormCreate()
     TV->setModel(model_);
     connect(model_, &QuestTreeModel::TextRefused, this,
             [this](const QString& message) { ShowErrorBox(this, message); });
+    // Only the rows on screen are drawn, and each decides its mark then.
+    connect(model_, &QuestTreeModel::BrokenTargetsChanged, TV->viewport(), qOverload<>(&QWidget::update));
     history_ = new QuestHistory(quest_, this);
     model_->SetRenamer([this](Node* node, std::string text) {
         history_->SetText(node, std::move(text));
