@@ -68,6 +68,29 @@ std::string LabelKey(std::string_view label)
     return key;
 }
 
+std::uint64_t LabelHash(std::string_view label)
+{
+    // FNV-1a over the folded bytes.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : Trimmed(label)) {
+        hash ^= kFold[static_cast<unsigned char>(c)];
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool LabelsMatch(std::string_view label, std::string_view other)
+{
+    label = Trimmed(label);
+    other = Trimmed(other);
+    if (label.size() != other.size())
+        return false;
+    for (std::size_t i = 0; i < label.size(); ++i)
+        if (kFold[static_cast<unsigned char>(label[i])] != kFold[static_cast<unsigned char>(other[i])])
+            return false;
+    return true;
+}
+
 std::optional<std::string_view> CommandTarget(std::string_view command)
 {
     const std::size_t space = command.find(' ');

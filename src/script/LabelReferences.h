@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,11 @@ namespace talewright {
 // the Windows-1251 Cyrillic pairs alike. Two labels lead to the same location when their keys are equal.
 // Duplicate labels are still found byte for byte: this is for checking targets only.
 std::string LabelKey(std::string_view label);
+
+// LabelKey's form hashed, and two labels compared in it, without making either key: a lookup among
+// hundreds of thousands of labels then allocates nothing.
+std::uint64_t LabelHash(std::string_view label);
+bool LabelsMatch(std::string_view label, std::string_view other);
 
 // The label one command of a block refers to, as RecogniseCommand reads it: the whole parameter of goto and
 // proc, the part before the first "," of btn's. A command refers to nothing otherwise.

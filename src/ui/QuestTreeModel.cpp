@@ -12,7 +12,7 @@ namespace talewright {
 QuestTreeModel::QuestTreeModel(Quest& quest, QObject* parent) : QAbstractItemModel(parent), quest_(quest)
 {
     CollectButtonFlags();
-    CountLabels();
+    labels_.Rebuild(quest_);
     quest_.SetObserver(this);
 }
 
@@ -99,7 +99,7 @@ QVariant QuestTreeModel::data(const QModelIndex& index, int role) const
 
 bool QuestTreeModel::LabelExists(std::string_view target) const
 {
-    return locationsByLabel_.find(LabelKey(target)) != locationsByLabel_.end();
+    return labels_.Has(target);
 }
 
 std::optional<std::string> QuestTreeModel::BrokenTarget(const Node* node) const
@@ -163,27 +163,10 @@ void QuestTreeModel::CollectButtonFlags()
         hasButtons_[row] = quest_.TopLevel(row)->ChildCount() > 0;
 }
 
-void QuestTreeModel::CountLabels()
-{
-    locationsByLabel_.clear();
-    locationsByLabel_.reserve(quest_.TopLevelCount());
-    for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row)
-        ++locationsByLabel_[LabelKey(quest_.TopLevel(row)->Text())];
-}
-
 void QuestTreeModel::CountLabel(const Node* location, int change)
 {
-    std::string key = LabelKey(location->Text());
-    if (change > 0) {
-        if (++locationsByLabel_[std::move(key)] == 1)
-            labelsChanged_ = true;
-        return;
-    }
-    const auto found = locationsByLabel_.find(key);
-    if (found != locationsByLabel_.end() && --found->second == 0) {
-        locationsByLabel_.erase(found);
+    if (change > 0 ? labels_.Add(location) : labels_.Remove(location))
         labelsChanged_ = true;
-    }
 }
 
 void QuestTreeModel::BeforeInsert(const Node* parent, std::size_t row)
@@ -237,7 +220,7 @@ void QuestTreeModel::BeforeReset()
 void QuestTreeModel::AfterReset()
 {
     CollectButtonFlags();
-    CountLabels();
+    labels_.Rebuild(quest_);
     labelsChanged_ = false;
     endResetModel();
 }

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "model/LocationLabels.h"
 #include "model/QuestObserver.h"
 
 #include <QAbstractItemModel>
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace talewright {
@@ -68,7 +67,6 @@ private:
     void BeforeNodeChange(const Node* node) override;
     void NodeChanged(const Node* node) override;
     void CollectButtonFlags();
-    void CountLabels();
     void CountLabel(const Node* location, int change);
     bool LabelExists(std::string_view target) const;
     void AnnounceLabelChanges();
@@ -79,9 +77,9 @@ private:
     // row on each layout; kept side by side here, the answers do not send it to every location
     // in memory.
     std::vector<bool> hasButtons_;
-    // How many locations have each label, in the form labels are matched in. Marks are decided from
-    // it when a row is drawn, so nothing is kept per button and a change costs one lookup.
-    std::unordered_map<std::string, std::uint32_t> locationsByLabel_;
+    // The locations by label, in the form labels are matched in. Marks are decided from it when a
+    // row is drawn, so nothing is kept per button and a change costs one lookup.
+    LocationLabels labels_;
     bool labelsChanged_ = false;
     // The change announced by BeforeInsert or BeforeRemove, for AfterInsert or AfterRemove.
     const Node* changedParent_ = nullptr;

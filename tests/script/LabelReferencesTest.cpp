@@ -35,6 +35,12 @@ TEST_P(LabelKeyTest, LabelsMatchWhenTheirKeysAreEqual)
     const MatchCase& c = GetParam();
     EXPECT_EQ(LabelKey(c.first) == LabelKey(c.second), c.match);
     EXPECT_EQ(LabelKey(c.second) == LabelKey(c.first), c.match);
+    // The same rule without making the keys.
+    EXPECT_EQ(LabelsMatch(c.first, c.second), c.match);
+    EXPECT_EQ(LabelsMatch(c.second, c.first), c.match);
+    if (c.match) {
+        EXPECT_EQ(LabelHash(c.first), LabelHash(c.second));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,10 +96,15 @@ TEST(LabelKeyFoldTest, EachByteMatchesOnlyItselfAndItsCasePair)
     std::vector<std::string> keys;
     for (int c = 0; c < 256; ++c)
         keys.push_back(LabelKey(std::string(1, static_cast<char>(c))));
-    for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b)
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string first(1, static_cast<char>(a));
+            const std::string second(1, static_cast<char>(b));
             ASSERT_EQ(keys[static_cast<std::size_t>(a)] == keys[static_cast<std::size_t>(b)], expectedMatch(a, b))
                 << "bytes " << a << " and " << b;
+            ASSERT_EQ(LabelsMatch(first, second), expectedMatch(a, b)) << "bytes " << a << " and " << b;
+        }
+    }
 }
 
 TEST(LabelKeyFoldTest, KeyIsTrimmedAndLowerCase)

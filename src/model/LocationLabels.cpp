@@ -1,0 +1,105 @@
+#include "model/LocationLabels.h"
+
+#include "model/Quest.h"
+#include "script/LabelReferences.h"
+
+namespace talewright {
+
+namespace {
+
+constexpr std::size_t kSmallestTable = 16;
+
+// Room for twice the entries keeps the probes short.
+std::size_t CapacityFor(std::size_t entries)
+{
+    std::size_t capacity = kSmallestTable;
+    while (capacity < entries * 2)
+        capacity *= 2;
+    return capacity;
+}
+
+} // namespace
+
+void LocationLabels::Rebuild(const Quest& quest)
+{
+    size_ = 0;
+    slots_.assign(CapacityFor(quest.TopLevelCount()), Slot{});
+    for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
+        const Node* location = quest.TopLevel(row);
+        Insert(location, LabelHash(location->Text()));
+    }
+}
+
+void LocationLabels::Resize(std::size_t capacity)
+{
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    size_ = 0;
+    for (const Slot& slot : old)
+        if (slot.location != nullptr)
+            Insert(slot.location, slot.hash);
+}
+
+void LocationLabels::Insert(const Node* location, std::uint64_t hash)
+{
+    std::size_t at = Home(hash);
+    while (slots_[at].location != nullptr)
+        at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = {hash, location};
+    ++size_;
+}
+
+bool LocationLabels::HasHashed(std::string_view target, std::uint64_t hash) const
+{
+    if (slots_.empty())
+        return false;
+    for (std::size_t at = Home(hash); slots_[at].location != nullptr; at = (at + 1) & (slots_.size() - 1))
+        if (slots_[at].hash == hash && LabelsMatch(slots_[at].location->Text(), target))
+            return true;
+    return false;
+}
+
+bool LocationLabels::Has(std::string_view target) const
+{
+    return HasHashed(target, LabelHash(target));
+}
+
+bool LocationLabels::Add(const Node* location)
+{
+    if ((size_ + 1) * 2 > slots_.size())
+        Resize(CapacityFor(size_ + 1));
+    const std::uint64_t hash = LabelHash(location->Text());
+    const bool isNew = !HasHashed(location->Text(), hash);
+    Insert(location, hash);
+    return isNew;
+}
+
+bool LocationLabels::Remove(const Node* location)
+{
+    if (slots_.empty())
+        return false;
+    const std::uint64_t hash = LabelHash(location->Text());
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = Home(hash);
+    while (slots_[at].location != location) {
+        if (slots_[at].location == nullptr)
+            return false;
+        at = (at + 1) & mask;
+    }
+    // Backward shift: every later entry of the run that may move into the hole does, so lookups
+    // never stop early at a hole.
+    std::size_t hole = at;
+    for (std::size_t next = (hole + 1) & mask; slots_[next].location != nullptr; next = (next + 1) & mask) {
+        const std::size_t home = Home(slots_[next].hash);
+        const bool between = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (!between) {
+            slots_[hole] = slots_[next];
+            hole = next;
+        }
+    }
+    slots_[hole] = Slot{};
+    --size_;
+    return !HasHashed(location->Text(), hash);
+}
+
+} // namespace talewright
