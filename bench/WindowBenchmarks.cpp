@@ -1,13 +1,15 @@
 // The main window on the large quest: Load through its button until the tree is laid out, a click
 // until the preview is filled, and the editing commands with their dialogs confirmed, each beside
-// one depth-first walk over all nodes. Then the editor's peak memory after loading, each
-// measurement in a process of its own so that peaks do not mix.
+// one depth-first walk over all nodes. On the huge quest, every kind of step of the history beside
+// its undo and its redo. Then the editor's peak memory after loading, each measurement in a process
+// of its own so that peaks do not mix.
 #include "BenchSupport.h"
 #include "QuestGenerator.h"
 
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
 #include "ui/Forms.h"
+#include "ui/QuestHistory.h"
 #include "ui/QuestTreeModel.h"
 #include "ui/QuestTreeView.h"
 #include "ui/Unit1.h"
@@ -21,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +44,8 @@ std::filesystem::path hugeFolder;
 std::size_t largeBytes = 0;
 std::size_t hugeBytes = 0;
 std::size_t emptyEditorPeak = 0;
+// The huge quest's peak above an empty editor after one Load.
+double hugeOneLoadAbove = 0;
 
 TForm1* Window()
 {
@@ -289,9 +294,211 @@ void EditButton(benchmark::State& state)
     EditNode(state, ButtonIndex(MiddleRow(), 2), dialog, [dialog] { dialog->cmdOKClick(); });
 }
 
+// Processor time of one action, in seconds.
+double Timed(const std::function<void()>& action)
+{
+    timespec start{};
+    timespec end{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    action();
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+constexpr std::size_t kHugeNodes = kHugeLocations * (1 + kButtonsPerLocation);
+
+void LoadHuge()
+{
+    std::filesystem::current_path(hugeFolder);
+    Window()->BitBtn5Click();
+    LayOutAndSettle();
+    std::filesystem::current_path(largeFolder);
+    if (Window()->Quest().Count() != kHugeNodes)
+        throw std::runtime_error("the huge quest did not load into the window");
+}
+
+void EnsureHuge()
+{
+    const std::size_t count = Window()->Quest().Count();
+    if (count < kHugeNodes * 9 / 10 || count > kHugeNodes * 11 / 10)
+        LoadHuge();
+}
+
+double hugeLoadSeconds = 0;
+
+// One kind of step on the huge quest: the command, its undo and its redo, each timed on the
+// processor clock until the window has settled; the step is undone once more untimed, so that
+// every round starts from the same quest.
+void StepUndoRedo(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& step,
+                  bool wholeQuest)
+{
+    EnsureHuge();
+    const auto settle = wholeQuest ? LayOutAndSettle : Settle;
+    double stepSeconds = 0;
+    double undoSeconds = 0;
+    double redoSeconds = 0;
+    bool recorded = true;
+    for (auto _ : state) {
+        prepare();
+        Settle();
+        bool changed = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(Window()->History(), &QuestHistory::StepRecorded, [&changed] { changed = true; });
+        stepSeconds += Timed([&] {
+            step();
+            settle();
+        });
+        QObject::disconnect(watch);
+        recorded = recorded && changed;
+        undoSeconds += Timed([&] {
+            Window()->Undo();
+            settle();
+        });
+        redoSeconds += Timed([&] {
+            Window()->Redo();
+            settle();
+        });
+        Window()->Undo();
+        settle();
+    }
+    if (!recorded || watchdogFired) {
+        state.SkipWithError("the step was not recorded");
+        return;
+    }
+    const auto perRound = [&](double seconds) { return seconds / static_cast<double>(state.iterations()); };
+    state.counters["step_ms"] = perRound(stepSeconds) * 1e3;
+    state.counters["undo_ms"] = perRound(undoSeconds) * 1e3;
+    state.counters["redo_ms"] = perRound(redoSeconds) * 1e3;
+    state.counters["undo_per_step"] = undoSeconds / stepSeconds;
+    state.counters["redo_per_step"] = redoSeconds / stepSeconds;
+    if (hugeLoadSeconds > 0)
+        state.counters["undo_per_load"] = perRound(undoSeconds) / hugeLoadSeconds;
+}
+
+void ClickMiddleLocation()
+{
+    Click(LocationIndex(MiddleRow()));
+}
+
+void HugeNewLoc(benchmark::State& state)
+{
+    static int labels = 0;
+    StepUndoRedo(
+        state, ClickMiddleLocation,
+        [] {
+            bool failed = false;
+            TForm3* dialog = Forms().Form3;
+            const QString label = QStringLiteral("отмена%1").arg(++labels);
+            WhenShown(
+                dialog,
+                [dialog, label] {
+                    dialog->Edit1->setText(label);
+                    dialog->cmdOKClick();
+                },
+                failed);
+            Window()->BitBtn1Click();
+        },
+        false);
+}
+
+void HugeNewBtn(benchmark::State& state)
+{
+    StepUndoRedo(
+        state, ClickMiddleLocation,
+        [] {
+            bool failed = false;
+            TForm2* dialog = Forms().Form2;
+            WhenShown(
+                dialog,
+                [dialog] {
+                    dialog->Edit1->setText(QStringLiteral("комната1"));
+                    dialog->cmdOKClick();
+                },
+                failed);
+            Window()->BitBtn2Click();
+        },
+        false);
+}
+
+void HugeDelete(benchmark::State& state)
+{
+    StepUndoRedo(
+        state, ClickMiddleLocation, [] { Window()->BitBtn3Click(); }, false);
+}
+
+void HugeEditLocation(benchmark::State& state)
+{
+    static int labels = 0;
+    StepUndoRedo(
+        state, ClickMiddleLocation,
+        [] {
+            bool failed = false;
+            TForm3* dialog = Forms().Form3;
+            const QString label = QStringLiteral("правка%1").arg(++labels);
+            WhenShown(
+                dialog,
+                [dialog, label] {
+                    dialog->Edit1->setText(label);
+                    dialog->cmdOKClick();
+                },
+                failed);
+            Window()->TVDblClick();
+        },
+        false);
+}
+
+void HugeEditButton(benchmark::State& state)
+{
+    static int targets = 0;
+    StepUndoRedo(
+        state, [] { Click(ButtonIndex(MiddleRow(), 2)); },
+        [] {
+            bool failed = false;
+            TForm2* dialog = Forms().Form2;
+            const QString target = QStringLiteral("цель%1").arg(++targets);
+            WhenShown(
+                dialog,
+                [dialog, target] {
+                    dialog->Edit1->setText(target);
+                    dialog->cmdOKClick();
+                },
+                failed);
+            Window()->TVDblClick();
+        },
+        false);
+}
+
+void HugeRename(benchmark::State& state)
+{
+    static int labels = 0;
+    StepUndoRedo(
+        state, ClickMiddleLocation,
+        [] { Window()->TreeModel()->setData(LocationIndex(MiddleRow()), QStringLiteral("имя%1").arg(++labels)); },
+        false);
+}
+
+void HugeLoad(benchmark::State& state)
+{
+    StepUndoRedo(
+        state, [] {},
+        [] {
+            std::filesystem::current_path(hugeFolder);
+            Window()->BitBtn5Click();
+            std::filesystem::current_path(largeFolder);
+        },
+        true);
+    hugeLoadSeconds = state.counters["step_ms"] / 1e3;
+}
+
+void HugeNew(benchmark::State& state)
+{
+    StepUndoRedo(
+        state, [] {}, [] { Window()->BitBtn6Click(); }, true);
+}
+
 // Runs this program again as a bare editor that loads folder/1.urq (or nothing, with an empty
-// folder) and returns its peak resident set.
-std::size_t MeasurePeakInChild(const std::string& folder)
+// folder), then runs the commands named (L Load, N New), and returns its peak resident set.
+std::size_t MeasurePeakInChild(const std::string& folder, const std::string& commands = "L")
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -303,7 +510,8 @@ std::size_t MeasurePeakInChild(const std::string& folder)
         ::close(pipe[1]);
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         std::string flag(kPeakMemoryChild);
-        char* arguments[] = {const_cast<char*>(self.c_str()), flag.data(), const_cast<char*>(folder.c_str()), nullptr};
+        char* arguments[] = {const_cast<char*>(self.c_str()), flag.data(), const_cast<char*>(folder.c_str()),
+                             const_cast<char*>(commands.c_str()), nullptr};
         ::execv(self.c_str(), arguments);
         std::_Exit(127);
     }
@@ -328,10 +536,16 @@ int PeakMemoryChild(int argc, char** argv)
     Window()->show();
     QApplication::processEvents();
     const std::string folder = argc > 2 ? argv[2] : "";
+    const std::string commands = argc > 3 ? argv[3] : "L";
     if (!folder.empty()) {
         std::filesystem::current_path(folder);
-        Window()->BitBtn5Click();
-        LayOutAndSettle();
+        for (const char command : commands) {
+            if (command == 'L')
+                Window()->BitBtn5Click();
+            else
+                Window()->BitBtn6Click();
+            LayOutAndSettle();
+        }
         if (Window()->Quest().Empty())
             return 1;
     }
@@ -356,10 +570,28 @@ void PeakMemoryLoaded(benchmark::State& state, const std::filesystem::path& fold
     if (emptyEditorPeak == 0)
         emptyEditorPeak = MeasurePeakInChild("");
     const double above = static_cast<double>(peak) - static_cast<double>(emptyEditorPeak);
+    if (fileBytes == hugeBytes)
+        hugeOneLoadAbove = above;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["above_empty_MB"] = above / 1e6;
     state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
     state.counters["per_file_byte"] = above / static_cast<double>(fileBytes);
+}
+
+// Load, New and Load again: the history holds the first quest beside the second.
+void PeakMemoryLoadNewLoad(benchmark::State& state)
+{
+    std::size_t peak = 0;
+    for (auto _ : state)
+        peak = MeasurePeakInChild(hugeFolder.string(), "LNL");
+    if (emptyEditorPeak == 0)
+        emptyEditorPeak = MeasurePeakInChild("");
+    if (hugeOneLoadAbove == 0)
+        hugeOneLoadAbove = static_cast<double>(MeasurePeakInChild(hugeFolder.string()) - emptyEditorPeak);
+    const double above = static_cast<double>(peak) - static_cast<double>(emptyEditorPeak);
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["per_file_byte"] = above / static_cast<double>(hugeBytes);
+    state.counters["versus_one_load"] = above / hugeOneLoadAbove;
 }
 
 void Register()
@@ -376,11 +608,25 @@ void Register()
     benchmark::RegisterBenchmark("EditButton/large", EditButton)->UseRealTime()->Unit(benchmark::kMicrosecond);
     // Once more after the commands, so the baseline is the walk over the tree they worked on.
     benchmark::RegisterBenchmark("WalkAllNodes/large", WalkAllNodes)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    const auto registerHuge = [](const char* name, void (*run)(benchmark::State&), int rounds) {
+        benchmark::RegisterBenchmark(name, run)->Iterations(rounds)->UseRealTime()->Unit(benchmark::kMillisecond);
+    };
+    registerHuge("HugeNewLoc", HugeNewLoc, 10);
+    registerHuge("HugeNewBtn", HugeNewBtn, 10);
+    registerHuge("HugeDelete", HugeDelete, 10);
+    registerHuge("HugeEditLocation", HugeEditLocation, 10);
+    registerHuge("HugeEditButton", HugeEditButton, 10);
+    registerHuge("HugeRename", HugeRename, 10);
+    registerHuge("HugeLoad", HugeLoad, 2);
+    registerHuge("HugeNew", HugeNew, 2);
     benchmark::RegisterBenchmark("PeakMemory/empty", PeakMemoryEmpty)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PeakMemory/large", PeakMemoryLoaded, largeFolder, largeBytes)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PeakMemory/huge", PeakMemoryLoaded, hugeFolder, hugeBytes)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PeakMemory/huge Load New Load", PeakMemoryLoadNewLoad)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 }
@@ -433,6 +679,24 @@ int main(int argc, char** argv)
         Comparison::Ratio("Double-click edit of a button / walk", "EditButton/large", "WalkAllNodes/large", walks),
         Comparison::Counted("Peak memory large above empty / file", "PeakMemory/large", "per_file_byte", 4),
         Comparison::Counted("Peak memory huge above empty / file", "PeakMemory/huge", "per_file_byte", 4),
+        Comparison::Counted("Huge: undo NewLoc / NewLoc", "HugeNewLoc", "undo_per_step", 1.5),
+        Comparison::Counted("Huge: redo NewLoc / NewLoc", "HugeNewLoc", "redo_per_step", 1.5),
+        Comparison::Counted("Huge: undo NewBtn / NewBtn", "HugeNewBtn", "undo_per_step", 1.5),
+        Comparison::Counted("Huge: redo NewBtn / NewBtn", "HugeNewBtn", "redo_per_step", 1.5),
+        Comparison::Counted("Huge: undo Delete / Delete", "HugeDelete", "undo_per_step", 1.5),
+        Comparison::Counted("Huge: redo Delete / Delete", "HugeDelete", "redo_per_step", 1.5),
+        Comparison::Counted("Huge: undo location edit / edit", "HugeEditLocation", "undo_per_step", 1.5),
+        Comparison::Counted("Huge: redo location edit / edit", "HugeEditLocation", "redo_per_step", 1.5),
+        Comparison::Counted("Huge: undo button edit / edit", "HugeEditButton", "undo_per_step", 1.5),
+        Comparison::Counted("Huge: redo button edit / edit", "HugeEditButton", "redo_per_step", 1.5),
+        Comparison::Counted("Huge: undo rename / rename", "HugeRename", "undo_per_step", 1.5),
+        Comparison::Counted("Huge: redo rename / rename", "HugeRename", "redo_per_step", 1.5),
+        Comparison::Counted("Huge: undo Load / Load", "HugeLoad", "undo_per_step", 0.1),
+        Comparison::Counted("Huge: redo Load / Load", "HugeLoad", "redo_per_step", 1.5),
+        Comparison::Counted("Huge: undo New / Load", "HugeNew", "undo_per_load", 0.1),
+        Comparison::Counted("Huge: redo New / New", "HugeNew", "redo_per_step", 1.5),
+        Comparison::Counted("Peak memory huge Load, New, Load / one Load", "PeakMemory/huge Load New Load",
+                            "versus_one_load", 3),
     });
 
     DestroyForms();
