@@ -23,7 +23,7 @@ std::size_t CapacityFor(std::size_t entries)
 void LocationLabels::Rebuild(const Quest& quest)
 {
     size_ = 0;
-    slots_.assign(CapacityFor(quest.TopLevelCount()), Slot{});
+    slots_.assign(CapacityFor(quest.TopLevelCount()), nullptr);
     for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
         const Node* location = quest.TopLevel(row);
         Insert(location, LabelHash(location->Text()));
@@ -32,20 +32,20 @@ void LocationLabels::Rebuild(const Quest& quest)
 
 void LocationLabels::Resize(std::size_t capacity)
 {
-    std::vector<Slot> old(capacity);
+    std::vector<const Node*> old(capacity, nullptr);
     old.swap(slots_);
     size_ = 0;
-    for (const Slot& slot : old)
-        if (slot.location != nullptr)
-            Insert(slot.location, slot.hash);
+    for (const Node* location : old)
+        if (location != nullptr)
+            Insert(location, LabelHash(location->Text()));
 }
 
 void LocationLabels::Insert(const Node* location, std::uint64_t hash)
 {
     std::size_t at = Home(hash);
-    while (slots_[at].location != nullptr)
-        at = (at + 1) & (slots_.size() - 1);
-    slots_[at] = {hash, location};
+    while (slots_[at] != nullptr)
+        at = Next(at);
+    slots_[at] = location;
     ++size_;
 }
 
@@ -53,8 +53,8 @@ bool LocationLabels::HasHashed(std::string_view target, std::uint64_t hash) cons
 {
     if (slots_.empty())
         return false;
-    for (std::size_t at = Home(hash); slots_[at].location != nullptr; at = (at + 1) & (slots_.size() - 1))
-        if (slots_[at].hash == hash && LabelsMatch(slots_[at].location->Text(), target))
+    for (std::size_t at = Home(hash); slots_[at] != nullptr; at = Next(at))
+        if (LabelsMatch(slots_[at]->Text(), target))
             return true;
     return false;
 }
@@ -79,25 +79,24 @@ bool LocationLabels::Remove(const Node* location)
     if (slots_.empty())
         return false;
     const std::uint64_t hash = LabelHash(location->Text());
-    const std::size_t mask = slots_.size() - 1;
     std::size_t at = Home(hash);
-    while (slots_[at].location != location) {
-        if (slots_[at].location == nullptr)
+    while (slots_[at] != location) {
+        if (slots_[at] == nullptr)
             return false;
-        at = (at + 1) & mask;
+        at = Next(at);
     }
     // Backward shift: every later entry of the run that may move into the hole does, so lookups
     // never stop early at a hole.
     std::size_t hole = at;
-    for (std::size_t next = (hole + 1) & mask; slots_[next].location != nullptr; next = (next + 1) & mask) {
-        const std::size_t home = Home(slots_[next].hash);
+    for (std::size_t next = Next(hole); slots_[next] != nullptr; next = Next(next)) {
+        const std::size_t home = Home(LabelHash(slots_[next]->Text()));
         const bool between = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
         if (!between) {
             slots_[hole] = slots_[next];
             hole = next;
         }
     }
-    slots_[hole] = Slot{};
+    slots_[hole] = nullptr;
     --size_;
     return !HasHashed(location->Text(), hash);
 }

@@ -11,9 +11,9 @@ class Node;
 class Quest;
 
 // The locations of a quest by label, in the form players match labels in: answers whether a target
-// leads anywhere. A flat table of the location nodes themselves, so that building it for a whole
-// quest allocates once and a lookup copies nothing. The owner keeps it in step with the quest:
-// a location's text must not change between its Add and its Remove.
+// leads anywhere. A flat table of the location nodes themselves, eight bytes a slot: building it
+// for a whole quest allocates once, and a lookup copies nothing. The owner keeps it in step with
+// the quest: a location's text must not change between its Add and its Remove.
 class LocationLabels {
 public:
     // Every top-level node of the quest, and nothing else.
@@ -26,17 +26,13 @@ public:
     std::size_t Size() const { return size_; }
 
 private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        const Node* location = nullptr;
-    };
-
     std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & (slots_.size() - 1); }
+    std::size_t Next(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
     bool HasHashed(std::string_view target, std::uint64_t hash) const;
     void Insert(const Node* location, std::uint64_t hash);
     void Resize(std::size_t capacity);
 
-    std::vector<Slot> slots_;
+    std::vector<const Node*> slots_;
     std::size_t size_ = 0;
 };
 

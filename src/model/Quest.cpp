@@ -26,6 +26,12 @@ void Quest::Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t f
         siblings[row]->row_ = row;
 }
 
+std::uint64_t Quest::NewContentId()
+{
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void Quest::Clear()
 {
     if (observer_ != nullptr)
@@ -33,6 +39,7 @@ void Quest::Clear()
     roots_.clear();
     count_ = 0;
     current_ = nullptr;
+    contentId_ = NewContentId();
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -216,9 +223,11 @@ void Quest::ReplaceWith(Quest&& other)
     roots_ = std::move(other.roots_);
     count_ = other.count_;
     current_ = other.current_;
+    contentId_ = NewContentId();
     other.roots_.clear();
     other.count_ = 0;
     other.current_ = nullptr;
+    other.contentId_ = NewContentId();
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -234,6 +243,7 @@ void Quest::Swap(Quest& other)
     std::swap(roots_, other.roots_);
     std::swap(count_, other.count_);
     std::swap(current_, other.current_);
+    std::swap(contentId_, other.contentId_);
     if (other.observer_ != nullptr)
         other.observer_->AfterReset();
     if (observer_ != nullptr)

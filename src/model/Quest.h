@@ -3,6 +3,7 @@
 #include "model/Node.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,10 @@ public:
     Quest& operator=(const Quest&) = delete;
 
     void SetObserver(QuestObserver* observer) { observer_ = observer; }
+
+    // Names the content the quest holds: Swap carries it along, and Clear or ReplaceWith gives a new
+    // one. A view can keep what it worked out for a content that a Swap takes away and brings back.
+    std::uint64_t ContentId() const { return contentId_; }
 
     void Clear();
     std::size_t Count() const { return count_; }
@@ -100,8 +105,11 @@ private:
     static std::unique_ptr<Node> MakeNode(std::string text, std::string data, Node* parent, std::size_t row);
     static void Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from);
 
+    static std::uint64_t NewContentId();
+
     std::vector<std::unique_ptr<Node>> roots_;
     std::size_t count_ = 0;
+    std::uint64_t contentId_ = NewContentId();
     Node* current_ = nullptr;
     QuestObserver* observer_ = nullptr;
 };

@@ -40,6 +40,25 @@ TEST(LocationLabelsTest, FindsLabelsAsPlayersMatchThem)
     EXPECT_EQ(labels.Size(), 2u);
 }
 
+// Large enough for the table's places to be sorted in more than one pass.
+TEST(LocationLabelsTest, RebuildFindsEveryLabelOfALargeQuest)
+{
+    Quest quest;
+    for (int i = 0; i < 5000; ++i)
+        quest.AppendLocation("L" + std::to_string(i), "");
+    LocationLabels labels;
+    labels.Rebuild(quest);
+    EXPECT_EQ(labels.Size(), 5000u);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_TRUE(labels.Has(" l" + std::to_string(i))) << i;
+    EXPECT_FALSE(labels.Has("L5000"));
+    // Removing them one by one leaves each other label in place.
+    for (int i = 0; i < 5000; i += 2)
+        EXPECT_TRUE(labels.Remove(quest.TopLevel(static_cast<std::size_t>(i))));
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(labels.Has("L" + std::to_string(i)), i % 2 == 1) << i;
+}
+
 // Random locations added, removed and renamed, many with the same label in other cases: the table
 // tells the same as the counts, and reports exactly when a label comes or goes.
 TEST(LocationLabelsTest, AgreesWithCountsThroughRandomChanges)

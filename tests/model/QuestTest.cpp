@@ -310,7 +310,13 @@ TEST(QuestTest, SwapExchangesWholeQuestsWithTheirCurrentNodes)
     other.AppendLocation("X", "x");
     Node* otherCurrent = other.CurrentNode();
 
+    const std::uint64_t content = quest.ContentId();
+    const std::uint64_t otherContent = other.ContentId();
+    EXPECT_NE(content, otherContent);
     quest.Swap(other);
+    // The content's name travels with it; a cleared or replaced quest holds a new one.
+    EXPECT_EQ(quest.ContentId(), otherContent);
+    EXPECT_EQ(other.ContentId(), content);
     EXPECT_EQ(Outline(quest), (Lines{"0 X|x"}));
     EXPECT_EQ(quest.CurrentNode(), otherCurrent);
     EXPECT_EQ(Outline(other), (Lines{"0 L1|C1@@C2", "1 a|A||", "1 b|B|k|m", "0 L2|C3", "1 c|C||", "0 L3|"}));
@@ -320,6 +326,15 @@ TEST(QuestTest, SwapExchangesWholeQuestsWithTheirCurrentNodes)
 
     quest.Swap(quest);
     EXPECT_EQ(Outline(quest), (Lines{"0 X|x"}));
+    EXPECT_EQ(quest.ContentId(), otherContent);
+
+    quest.Clear();
+    EXPECT_NE(quest.ContentId(), otherContent);
+    const std::uint64_t cleared = quest.ContentId();
+    quest.ReplaceWith(std::move(other));
+    EXPECT_NE(quest.ContentId(), cleared);
+    EXPECT_NE(quest.ContentId(), content);
+    EXPECT_NE(other.ContentId(), content);
 }
 
 // Every operation in every state: the count changes as expected and the views stay consistent.
