@@ -12,7 +12,7 @@ namespace talewright {
 QuestTreeModel::QuestTreeModel(Quest& quest, QObject* parent) : QAbstractItemModel(parent), quest_(quest)
 {
     CollectButtonFlags();
-    labels_.Rebuild(quest_);
+    overview_.labels.Rebuild(quest_);
     quest_.SetObserver(this);
 }
 
@@ -65,8 +65,8 @@ bool QuestTreeModel::hasChildren(const QModelIndex& parent) const
         return false;
     // A top-level node is recognised by the list of top-level nodes, without reading the node itself.
     const auto row = static_cast<std::size_t>(parent.row());
-    if (row < hasButtons_.size() && quest_.TopLevel(row) == NodeOf(parent))
-        return hasButtons_[row];
+    if (row < overview_.hasButtons.size() && quest_.TopLevel(row) == NodeOf(parent))
+        return overview_.hasButtons[row];
     return rowCount(parent) > 0;
 }
 
@@ -99,7 +99,7 @@ QVariant QuestTreeModel::data(const QModelIndex& index, int role) const
 
 bool QuestTreeModel::LabelExists(std::string_view target) const
 {
-    return labels_.Has(target);
+    return overview_.labels.Has(target);
 }
 
 std::optional<std::string> QuestTreeModel::BrokenTarget(const Node* node) const
@@ -158,15 +158,29 @@ Qt::ItemFlags QuestTreeModel::flags(const QModelIndex& index) const
 
 void QuestTreeModel::CollectButtonFlags()
 {
-    hasButtons_.assign(quest_.TopLevelCount(), false);
-    for (std::size_t row = 0; row < hasButtons_.size(); ++row)
-        hasButtons_[row] = quest_.TopLevel(row)->ChildCount() > 0;
+    overview_.hasButtons.assign(quest_.TopLevelCount(), false);
+    for (std::size_t row = 0; row < overview_.hasButtons.size(); ++row)
+        overview_.hasButtons[row] = quest_.TopLevel(row)->ChildCount() > 0;
 }
 
 void QuestTreeModel::CountLabel(const Node* location, int change)
 {
-    if (change > 0 ? labels_.Add(location) : labels_.Remove(location))
-        labelsChanged_ = true;
+    if (change > 0 ? overview_.labels.Add(location) : overview_.labels.Remove(location))
+        labelsChanged_.push_back(location->Text());
+}
+
+bool QuestTreeModel::LeadsToAny(const Node* node, const std::vector<std::string>& labels)
+{
+    bool leads = false;
+    const auto check = [&](std::string_view target) {
+        for (const std::string& label : labels)
+            leads = leads || LabelsMatch(target, label);
+    };
+    if (node->Level() != 0)
+        check(node->Text());
+    else
+        ForEachLabelReference(node->Data(), check);
+    return leads;
 }
 
 void QuestTreeModel::BeforeInsert(const Node* parent, std::size_t row)
@@ -182,14 +196,15 @@ void QuestTreeModel::AfterInsert()
     // Before the view hears of the new row and asks about it.
     // A location put back by an undo comes with its buttons.
     if (changedParent_ == nullptr) {
-        hasButtons_.insert(hasButtons_.begin() + static_cast<std::ptrdiff_t>(changedRow_),
-                           quest_.TopLevel(changedRow_)->ChildCount() > 0);
+        overview_.hasButtons.insert(overview_.hasButtons.begin() + static_cast<std::ptrdiff_t>(changedRow_),
+                                    quest_.TopLevel(changedRow_)->ChildCount() > 0);
         CountLabel(quest_.TopLevel(changedRow_), +1);
     } else if (changedParent_->Parent() == nullptr) {
-        hasButtons_[changedParent_->Row()] = true;
+        overview_.hasButtons[changedParent_->Row()] = true;
     }
     endInsertRows();
-    AnnounceLabelChanges();
+    // A row that comes or goes lays the tree out again, which repaints every row on screen.
+    labelsChanged_.clear();
 }
 
 void QuestTreeModel::BeforeRemove(const Node* parent, std::size_t row)
@@ -205,23 +220,35 @@ void QuestTreeModel::BeforeRemove(const Node* parent, std::size_t row)
 void QuestTreeModel::AfterRemove()
 {
     if (changedParent_ == nullptr)
-        hasButtons_.erase(hasButtons_.begin() + static_cast<std::ptrdiff_t>(changedRow_));
+        overview_.hasButtons.erase(overview_.hasButtons.begin() + static_cast<std::ptrdiff_t>(changedRow_));
     else if (changedParent_->Parent() == nullptr)
-        hasButtons_[changedParent_->Row()] = changedParent_->ChildCount() > 0;
+        overview_.hasButtons[changedParent_->Row()] = changedParent_->ChildCount() > 0;
     endRemoveRows();
-    AnnounceLabelChanges();
+    labelsChanged_.clear();
 }
 
 void QuestTreeModel::BeforeReset()
 {
     beginResetModel();
+    // Only a Swap brings this content back, and then unchanged.
+    if (kept_.size() == kKeptOverviews)
+        kept_.erase(kept_.begin());
+    kept_.push_back({quest_.ContentId(), std::move(overview_)});
+    overview_ = Overview();
 }
 
 void QuestTreeModel::AfterReset()
 {
-    CollectButtonFlags();
-    labels_.Rebuild(quest_);
-    labelsChanged_ = false;
+    const auto found = std::find_if(kept_.begin(), kept_.end(),
+                                    [this](const KeptOverview& kept) { return kept.content == quest_.ContentId(); });
+    if (found != kept_.end()) {
+        overview_ = std::move(found->overview);
+        kept_.erase(found);
+    } else {
+        CollectButtonFlags();
+        overview_.labels.Rebuild(quest_);
+    }
+    labelsChanged_.clear();
     endResetModel();
 }
 
@@ -243,10 +270,11 @@ void QuestTreeModel::NodeChanged(const Node* node)
 
 void QuestTreeModel::AnnounceLabelChanges()
 {
-    if (!labelsChanged_)
+    if (labelsChanged_.empty())
         return;
-    labelsChanged_ = false;
-    emit BrokenTargetsChanged();
+    std::vector<std::string> labels;
+    labels.swap(labelsChanged_);
+    emit LabelsCameOrWent(labels);
 }
 
 } // namespace talewright

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ public:
     std::optional<std::string> BrokenTarget(const Node* node) const;
     // Every such target of the node, each once, in the order they appear.
     std::vector<std::string> BrokenTargets(const Node* node) const;
+    // Whether one of the node's targets matches one of the labels.
+    static bool LeadsToAny(const Node* node, const std::vector<std::string>& labels);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -54,8 +57,9 @@ public:
 signals:
     // An in-place edit held a character that the quest's code page cannot hold.
     void TextRefused(const QString& message);
-    // A label came or went, so any node drawn may have gained or lost its mark.
-    void BrokenTargetsChanged();
+    // A location's new text made these labels come or go: the nodes that lead to one of them
+    // gained or lost their mark. (Rows that come or go repaint the whole tree anyway.)
+    void LabelsCameOrWent(const std::vector<std::string>& labels);
 
 private:
     void BeforeInsert(const Node* parent, std::size_t row) override;
@@ -71,16 +75,29 @@ private:
     bool LabelExists(std::string_view target) const;
     void AnnounceLabelChanges();
 
+    // What the model works out from a whole quest.
+    struct Overview {
+        // Whether each top-level node has buttons, by row. The tree view asks this of every
+        // top-level row on each layout; kept side by side here, the answers do not send it to
+        // every location in memory.
+        std::vector<bool> hasButtons;
+        // The locations by label, in the form labels are matched in. Marks are decided from it
+        // when a row is drawn, so nothing is kept per button and a change costs one lookup.
+        LocationLabels labels;
+    };
+    // The overviews of the last quests swapped away, by content: undoing a New or a Load brings
+    // one back and takes its overview along, instead of working it out again.
+    struct KeptOverview {
+        std::uint64_t content = 0;
+        Overview overview;
+    };
+    static constexpr std::size_t kKeptOverviews = 3;
+
     Quest& quest_;
     Renamer renamer_;
-    // Whether each top-level node has buttons, by row. The tree view asks this of every top-level
-    // row on each layout; kept side by side here, the answers do not send it to every location
-    // in memory.
-    std::vector<bool> hasButtons_;
-    // The locations by label, in the form labels are matched in. Marks are decided from it when a
-    // row is drawn, so nothing is kept per button and a change costs one lookup.
-    LocationLabels labels_;
-    bool labelsChanged_ = false;
+    Overview overview_;
+    std::vector<KeptOverview> kept_;
+    std::vector<std::string> labelsChanged_;
     // The change announced by BeforeInsert or BeforeRemove, for AfterInsert or AfterRemove.
     const Node* changedParent_ = nullptr;
     std::size_t changedRow_ = 0;

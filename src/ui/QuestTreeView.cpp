@@ -43,6 +43,17 @@ QuestTreeView::QuestTreeView(QWidget* parent) : QTreeView(parent)
     setPalette(colours);
 }
 
+void QuestTreeView::UpdateVisibleRows(const std::function<bool(const QModelIndex&)>& affected)
+{
+    const int bottom = viewport()->height();
+    for (QModelIndex row = indexAt(QPoint(1, 1)); row.isValid(); row = indexBelow(row)) {
+        if (visualRect(row).top() >= bottom)
+            break;
+        if (affected(row))
+            update(row);
+    }
+}
+
 void QuestTreeView::CancelSlowClickEdit()
 {
     slowClickEdit_.stop();

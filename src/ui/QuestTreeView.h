@@ -4,6 +4,8 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
+#include <functional>
+
 namespace talewright {
 
 // The tree of the main window: only the left mouse button selects and clicks; a right click
@@ -21,6 +23,8 @@ public:
 
     // Whether a node is being renamed in place.
     bool Editing() const { return state() == EditingState; }
+    // Repaints the rows on screen for which affected is true; nothing else is drawn again.
+    void UpdateVisibleRows(const std::function<bool(const QModelIndex&)>& affected);
 
 signals:
     void Clicked();

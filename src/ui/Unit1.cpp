@@ -138,8 +138,13 @@ void TForm1::FormCreate()
     TV->setModel(model_);
     connect(model_, &QuestTreeModel::TextRefused, this,
             [this](const QString& message) { ShowErrorBox(this, message); });
-    // Only the rows on screen are drawn, and each decides its mark then.
-    connect(model_, &QuestTreeModel::BrokenTargetsChanged, TV->viewport(), qOverload<>(&QWidget::update));
+    // Only the rows on screen are drawn, each deciding its mark then: of them, those that lead to a
+    // label that came or went are drawn again.
+    connect(model_, &QuestTreeModel::LabelsCameOrWent, this, [this](const std::vector<std::string>& labels) {
+        TV->UpdateVisibleRows([&labels](const QModelIndex& row) {
+            return QuestTreeModel::LeadsToAny(QuestTreeModel::NodeOf(row), labels);
+        });
+    });
     history_ = new QuestHistory(quest_, this);
     model_->SetRenamer([this](Node* node, std::string text) {
         history_->SetText(node, std::move(text));

@@ -161,10 +161,14 @@ private slots:
         form()->TVDblClick();
         QCOMPARE(marks(), (QStringList{"Start", "  TOWER", "cave", "Tower"}));
 
-        // Delete takes a label away; undo brings it back, redo takes it again.
+        // Delete takes a label away; undo brings it back, redo takes it again. The row that leads
+        // to it is drawn again with its mark.
         click(model()->index(1, 0));
+        QCoreApplication::processEvents();
+        screen.painted = QRegion();
         form()->BitBtn3->click();
         QCOMPARE(marks(), (QStringList{"Start !", "  TOWER", "Tower"}));
+        QTRY_VERIFY(screen.painted.contains(form()->TV->visualRect(model()->index(0, 0)).center()));
         form()->Undo();
         QCOMPARE(marks(), (QStringList{"Start", "  TOWER", "cave", "Tower"}));
         form()->Redo();
