@@ -20,10 +20,13 @@ std::size_t CapacityFor(std::size_t entries)
 
 } // namespace
 
-void LocationLabels::Rebuild(const Quest& quest)
+void LocationLabels::Rebuild(const Quest& quest, LocationLabels&& older)
 {
     size_ = 0;
-    slots_.assign(CapacityFor(quest.TopLevelCount()), nullptr);
+    const std::size_t capacity = CapacityFor(quest.TopLevelCount());
+    if (older.slots_.capacity() >= capacity && older.slots_.capacity() > slots_.capacity())
+        slots_.swap(older.slots_);
+    slots_.assign(capacity, nullptr);
     for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
         const Node* location = quest.TopLevel(row);
         Insert(location, LabelHash(location->Text()));

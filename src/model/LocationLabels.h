@@ -16,14 +16,18 @@ class Quest;
 // the quest: a location's text must not change between its Add and its Remove.
 class LocationLabels {
 public:
-    // Every top-level node of the quest, and nothing else.
-    void Rebuild(const Quest& quest);
+    // Every top-level node of the quest, and nothing else; in the memory of an older table when one
+    // is handed over, since fresh memory costs more to touch than to fill.
+    void Rebuild(const Quest& quest, LocationLabels&& older);
+    void Rebuild(const Quest& quest) { Rebuild(quest, LocationLabels()); }
     // Each returns true when the location's label came or went with it: no other location has it.
     bool Add(const Node* location);
     bool Remove(const Node* location);
 
     bool Has(std::string_view target) const;
     std::size_t Size() const { return size_; }
+    // The bytes its table takes.
+    std::size_t Capacity() const { return slots_.capacity() * sizeof(const Node*); }
 
 private:
     std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & (slots_.size() - 1); }

@@ -231,8 +231,11 @@ void QuestTreeModel::BeforeReset()
 {
     beginResetModel();
     // Only a Swap brings this content back, and then unchanged.
-    if (kept_.size() == kKeptOverviews)
+    if (kept_.size() == kKeptOverviews) {
+        if (kept_.front().overview.labels.Capacity() > spareLabels_.Capacity())
+            spareLabels_ = std::move(kept_.front().overview.labels);
         kept_.erase(kept_.begin());
+    }
     kept_.push_back({quest_.ContentId(), std::move(overview_)});
     overview_ = Overview();
 }
@@ -246,7 +249,8 @@ void QuestTreeModel::AfterReset()
         kept_.erase(found);
     } else {
         CollectButtonFlags();
-        overview_.labels.Rebuild(quest_);
+        overview_.labels.Rebuild(quest_, std::move(spareLabels_));
+        spareLabels_ = LocationLabels();
     }
     labelsChanged_.clear();
     endResetModel();

@@ -97,6 +97,8 @@ private:
     Renamer renamer_;
     Overview overview_;
     std::vector<KeptOverview> kept_;
+    // The table of the last overview let go, whose memory the next one reuses.
+    LocationLabels spareLabels_;
     std::vector<std::string> labelsChanged_;
     // The change announced by BeforeInsert or BeforeRemove, for AfterInsert or AfterRemove.
     const Node* changedParent_ = nullptr;
