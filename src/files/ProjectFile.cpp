@@ -3,6 +3,7 @@
 #include "files/FileAccess.h"
 #include "files/QuestError.h"
 #include "model/Quest.h"
+#include "script/Fields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,29 +98,17 @@ std::size_t ProjectReader::Take(std::string_view text, bool atEnd)
 
 void ProjectReader::ReadLine(std::string_view line)
 {
-    const std::size_t firstBar = line.find('|');
-    const std::string_view field = line.substr(0, firstBar);
-    const std::optional<std::int32_t> level = ParseLevel(field);
+    const TProjectLineFields fields = ProjectLineFields(line);
+    const std::optional<std::int32_t> level = ParseLevel(fields.Level);
     if (!level) {
-        badLevel_ = std::string(field);
+        badLevel_ = std::string(fields.Level);
         stopped_ = true;
         return;
     }
-    if (*level != 0 && *level != 1)
-        return;
-    std::string_view nodeText;
-    std::string_view data;
-    if (firstBar != std::string_view::npos) {
-        const std::string_view afterLevel = line.substr(firstBar + 1);
-        const std::size_t secondBar = afterLevel.find('|');
-        nodeText = afterLevel.substr(0, secondBar);
-        if (secondBar != std::string_view::npos)
-            data = afterLevel.substr(secondBar + 1);
-    }
     if (*level == 0)
-        loaded_->AppendLocation(std::string(nodeText), std::string(data));
-    else
-        loaded_->AppendButton(std::string(nodeText), std::string(data));
+        loaded_->AppendLocation(std::string(fields.Text), std::string(fields.Data));
+    else if (*level == 1)
+        loaded_->AppendButton(std::string(fields.Text), std::string(fields.Data));
 }
 
 void ProjectReader::Finish(Quest& quest)

@@ -2,6 +2,7 @@
 
 #include "files/FileAccess.h"
 #include "model/Quest.h"
+#include "script/Fields.h"
 #include "script/Text.h"
 
 namespace talewright {
@@ -25,21 +26,8 @@ std::string_view Trimmed(std::string_view text)
 template <typename Output>
 void WriteButtonStatement(Output& out, std::string_view target, std::string_view buttonData, bool trimCommands)
 {
-    // Elements 0, 1 and 2 of Explode("|", buttonData), a missing one empty.
-    const std::size_t firstBar = buttonData.find('|');
-    const std::string_view title = buttonData.substr(0, firstBar);
-    std::string_view condition;
-    std::string_view commands;
-    if (firstBar != std::string_view::npos) {
-        const std::string_view afterTitle = buttonData.substr(firstBar + 1);
-        const std::size_t secondBar = afterTitle.find('|');
-        condition = afterTitle.substr(0, secondBar);
-        if (secondBar != std::string_view::npos) {
-            const std::string_view afterCondition = afterTitle.substr(secondBar + 1);
-            commands = afterCondition.substr(0, afterCondition.find('|'));
-        }
-    }
-    condition = Trimmed(condition);
+    const TButtonFields fields = ButtonFields(buttonData);
+    const std::string_view condition = Trimmed(fields.Condition);
     if (!condition.empty()) {
         out += std::string_view("if ");
         out += condition;
@@ -48,10 +36,10 @@ void WriteButtonStatement(Output& out, std::string_view target, std::string_view
     out += std::string_view("btn ");
     out += target;
     out += ',';
-    out += title;
-    if (!IsBlank(commands)) {
+    out += fields.Title;
+    if (!IsBlank(fields.Commands)) {
         out += '&';
-        out += trimCommands ? Trimmed(commands) : commands;
+        out += trimCommands ? Trimmed(fields.Commands) : fields.Commands;
     }
 }
 
@@ -73,20 +61,12 @@ template <typename Output> void WriteScript(const Quest& quest, Output& out)
         out += ':';
         out += node.Text();
         out += kLineEnd;
-        // The code lines are the pieces of Explode("@@", element 0 of the data).
-        const std::string_view data = node.Data();
-        std::string_view code = data.substr(0, data.find('|'));
-        for (;;) {
-            const std::size_t separator = code.find("@@");
-            const std::string_view line = code.substr(0, separator);
+        ForEachCodeLine(node.Data(), [&out](std::string_view line) {
             if (!IsBlank(line)) {
                 out += line;
                 out += kLineEnd;
             }
-            if (separator == std::string_view::npos)
-                break;
-            code.remove_prefix(separator + 2);
-        }
+        });
     });
     out += std::string_view("end");
     out += kLineEnd;

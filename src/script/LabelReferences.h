@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/Fields.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,17 +53,11 @@ template <typename Visit> void VisitBlock(std::string_view block, Visit& visit)
 // Explode, ParseLine and RecogniseCommand would, without copying: it runs for every location row drawn.
 template <typename Visit> void ForEachLabelReference(std::string_view locationData, Visit&& visit)
 {
-    constexpr std::string_view kLineBreak = "@@";
-    std::string_view code = locationData.substr(0, locationData.find('|'));
-    for (;;) {
-        const std::size_t cut = code.find(kLineBreak);
-        const detail::TLineBlocks blocks = detail::LineBlocks(code.substr(0, cut));
+    ForEachCodeLine(locationData, [&visit](std::string_view line) {
+        const detail::TLineBlocks blocks = detail::LineBlocks(line);
         detail::VisitBlock(blocks.Main, visit);
         detail::VisitBlock(blocks.Alternative, visit);
-        if (cut == std::string_view::npos)
-            return;
-        code.remove_prefix(cut + kLineBreak.size());
-    }
+    });
 }
 
 } // namespace talewright

@@ -1,27 +1,24 @@
 #include "script/Text.h"
 
+#include "script/Fields.h"
+
 namespace talewright {
 
 namespace {
 
-bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlankByte(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 } // namespace
 
 TExplodeResult Explode(std::string_view separator, std::string_view text)
 {
     TExplodeResult result;
-    if (separator.empty()) {
-        result.emplace_back(text);
-        return result;
-    }
-    std::size_t start = 0;
-    for (std::size_t found = text.find(separator); found != std::string_view::npos;
-         found = text.find(separator, start)) {
-        result.emplace_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-    result.emplace_back(text.substr(start));
+    TFieldReader pieces(text, separator);
+    while (!pieces.AtEnd())
+        result.emplace_back(pieces.Next());
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "files/ProjectFile.h"
 #include "files/UrqExport.h"
+#include "script/Fields.h"
 #include "script/Text.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
@@ -199,8 +200,7 @@ void TForm1::ShowPreview(const Node* node)
     RE->clear();
     if (node->Level() == 0) {
         QStringList lines;
-        for (const std::string& line : Explode("@@", Explode("|", node->Data())[0]))
-            lines << FromQuestText(line);
+        ForEachCodeLine(node->Data(), [&lines](std::string_view line) { lines << FromQuestText(line); });
         RE->setPlainText(lines.join(QLatin1Char('\n')));
     } else {
         RE->setPlainText(FromQuestText(RenderButtonStatement(node->Text(), node->Data(), true)));
@@ -248,12 +248,11 @@ void TForm1::TVDblClick()
         Node* node = quest_.Empty() ? nullptr : SelectedNode();
         if (node == nullptr)
             return;
-        const TExplodeResult fields = Explode("|", node->Data());
         if (node->Level() == 0) {
             TForm3* form = Forms().Form3;
             form->Accepted = false;
             form->Edit1->setText(FromQuestText(node->Text()));
-            form->InitialCode = fields[0];
+            form->InitialCode = LocationCode(node->Data());
             form->exec();
             if (form->Accepted) {
                 form->Accepted = false;
@@ -261,11 +260,12 @@ void TForm1::TVDblClick()
             }
         } else {
             TForm2* form = Forms().Form2;
+            const TButtonFields fields = ButtonFields(node->Data());
             form->Accepted = false;
             form->Edit1->setText(FromQuestText(node->Text()));
-            form->Edit2->setText(FromQuestText(fields[0]));
-            form->Edit3->setText(fields.size() > 1 ? FromQuestText(fields[1]) : QString());
-            form->Commands = fields.size() > 2 ? fields[2] : std::string();
+            form->Edit2->setText(FromQuestText(fields.Title));
+            form->Edit3->setText(FromQuestText(fields.Condition));
+            form->Commands = fields.Commands;
             form->exec();
             if (form->Accepted) {
                 form->Accepted = false;
