@@ -16,6 +16,18 @@ class QuestTreeModel;
 class QuestTreeView;
 
 // The main window: the quest tree, the preview of the clicked node and the command buttons.
+//
+//   TV           the quest tree        click: TVClick (preview, current node); double-click: TVDblClick
+//   BitBtn1      "NewLoc"              a new location before the current one
+//   BitBtn2      "NewBtn"              a new button under the current location
+//   BitBtn3      "Delete"              removes the current node with its buttons
+//   BitBtn6      "New"                 an empty quest
+//   BitBtn5      "Load"                reads 1.urq
+//   BitBtn4      "Save"                writes 1.urq
+//   BitBtn7      "Export to URQ"       writes 1.qst
+//   RE           the preview           the clicked node's code or button statement, read-only
+//   ToolBar1     tool bar              ToolButton1 to ToolButton3, which do nothing
+//   Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y       Undo; Redo
 class TForm1 : public QWidget {
     Q_OBJECT
 

@@ -14,6 +14,16 @@ namespace talewright {
 class OrderedList;
 
 // The button dialog: a button's target label, title, condition and extra commands.
+//
+//   Edit3      "Условие" (Label1)                       the condition
+//   Edit1      "Метка" (Label2)                         the target label
+//   Edit2      "Название" (Label3)                      the title
+//   LB         "Дополнительный блок комманд" (Label5)   the extra commands; double-click: Edit
+//   BitBtn6    "Add"        a command from the command dialog, before the selected one
+//   BitBtn7    "Edit"       the selected command in the command dialog
+//   BitBtn8    "Delete"     removes the selected command
+//   BitBtn9    "Move Up"    BitBtn10 "Move Down": reorder the commands
+//   cmdOK      "OK"         takes the texts over and closes; cmdCancel "Cancel" closes
 class TForm2 : public TDialog {
     Q_OBJECT
 

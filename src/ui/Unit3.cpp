@@ -1,10 +1,7 @@
 #include "ui/Unit3.h"
 
-#include "script/CodeLine.h"
 #include "script/Text.h"
-#include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
-#include "ui/Forms.h"
 #include "ui/OrderedList.h"
 #include "ui/Unit4.h"
 
@@ -104,29 +101,6 @@ void TForm3::BitBtn5Click()
 void TForm3::LBDblClick()
 {
     Guarded(this, [this] { lineList_->Edit(); });
-}
-
-std::optional<std::string> EditLineInDialog(const std::string* line)
-{
-    TForm4* form = Forms().Form4;
-    if (form == nullptr)
-        return std::nullopt;
-    // Every control is set, so nothing of the line dialog's last use leaks into this one.
-    if (line == nullptr) {
-        form->Edit2->clear();
-        SetListEntries(form->LB1, {});
-        SetListEntries(form->LB2, {});
-    } else {
-        const TParsedLine parsed = ParseLine(*line);
-        form->Edit2->setText(FromQuestText(parsed.Condition));
-        SetListEntries(form->LB1, parsed.Main);
-        SetListEntries(form->LB2, parsed.Alternative);
-    }
-    form->exec();
-    if (!form->Accepted)
-        return std::nullopt;
-    form->Accepted = false;
-    return form->LineText;
 }
 
 } // namespace talewright

@@ -2,7 +2,6 @@
 
 #include "ui/TDialog.h"
 
-#include <optional>
 #include <string>
 
 class QLabel;
@@ -15,6 +14,14 @@ namespace talewright {
 class OrderedList;
 
 // The location dialog: a location's label and its code lines.
+//
+//   Edit1      "Метка" (Label1)   the label
+//   LB         "Код" (Label2)     the code lines; double-click: Edit
+//   BitBtn1    "Add"              a line from the line dialog, before the selected one
+//   BitBtn6    "Edit"             the selected line in the line dialog
+//   BitBtn2    "Delete"           removes the selected line
+//   BitBtn4    "Move Up"          BitBtn5 "Move Down": reorder the lines
+//   cmdOK      "OK"               takes the label and lines over and closes; cmdCancel "Cancel" closes
 class TForm3 : public TDialog {
     Q_OBJECT
 
@@ -52,9 +59,5 @@ public slots:
 private:
     OrderedList* lineList_;
 };
-
-// Runs the line dialog for the code list: emptied for a new line (nullptr) or filled from the
-// given line. Yields its LineText when confirmed, nullopt when cancelled.
-std::optional<std::string> EditLineInDialog(const std::string* line);
 
 } // namespace talewright

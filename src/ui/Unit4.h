@@ -2,6 +2,7 @@
 
 #include "ui/TDialog.h"
 
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -14,6 +15,14 @@ namespace talewright {
 class OrderedList;
 
 // The line dialog: one code line from a condition, a main block and an alternative block.
+//
+//   Edit2      "Условие" (Label3)                       the condition
+//   LB1        "Основной блок комманд" (Label4)         the main block; double-click: Edit
+//   LB2        "Альтернативный блок комманд" (Label5)   the alternative block; double-click: Edit
+//   BitBtn1 to BitBtn5     "Add", "Edit", "Delete", "Move Up", "Move Down" for LB1, through the
+//                          command dialog
+//   BitBtn6 to BitBtn10    the same for LB2
+//   BitBtn12   "OK"        composes the line and closes; BitBtn11 "Cancel" closes
 class TForm4 : public TDialog {
     Q_OBJECT
 
@@ -62,5 +71,9 @@ private:
     OrderedList* mainList_;
     OrderedList* alternativeList_;
 };
+
+// Runs the line dialog for the location dialog's code list: emptied for a new line (nullptr) or
+// filled from the given line. Yields its LineText when confirmed, nullopt when cancelled.
+std::optional<std::string> EditLineInDialog(const std::string* line);
 
 } // namespace talewright

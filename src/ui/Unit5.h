@@ -13,6 +13,10 @@ class QPushButton;
 namespace talewright {
 
 // The command dialog: one command of the command table and its parameter, or free code.
+//
+//   ComboBox1  "Комманда" (Label1)           the command table's captions; row 0 is free code
+//   Edit1      "Параметр или код" (Label2)   the parameter, or the whole command for row 0
+//   cmdOK      "OK"       composes Keyword and Param and closes; cmdCancel "Cancel" closes
 class TForm5 : public TDialog {
     Q_OBJECT
 
