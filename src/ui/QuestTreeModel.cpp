@@ -85,7 +85,7 @@ QVariant QuestTreeModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return FromQuestText(node->Text());
     case BrokenTargetRole:
-        return BrokenTarget(node).has_value();
+        return HasBrokenTarget(node);
     case Qt::AccessibleDescriptionRole: {
         QStringList reasons;
         for (const std::string& target : BrokenTargets(node))
@@ -102,15 +102,12 @@ bool QuestTreeModel::LabelExists(std::string_view target) const
     return overview_.labels.Has(target);
 }
 
-std::optional<std::string> QuestTreeModel::BrokenTarget(const Node* node) const
+bool QuestTreeModel::HasBrokenTarget(const Node* node) const
 {
     if (node->Level() != 0)
-        return LabelExists(node->Text()) ? std::nullopt : std::optional<std::string>(std::string(Trim(node->Text())));
-    std::optional<std::string> broken;
-    ForEachLabelReference(node->Data(), [&](std::string_view target) {
-        if (!broken && !LabelExists(target))
-            broken = Trim(target);
-    });
+        return !LabelExists(node->Text());
+    bool broken = false;
+    ForEachLabelReference(node->Data(), [&](std::string_view target) { broken = broken || !LabelExists(target); });
     return broken;
 }
 

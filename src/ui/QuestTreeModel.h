@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +37,8 @@ public:
     QModelIndex IndexOf(const Node* node) const;
     static Node* NodeOf(const QModelIndex& index);
 
-    // The first target of the node that no location's label matches, or nullopt.
-    std::optional<std::string> BrokenTarget(const Node* node) const;
+    // Whether a target of the node, its own or one of its code lines', matches no location's label.
+    bool HasBrokenTarget(const Node* node) const;
     // Every such target of the node, each once, in the order they appear.
     std::vector<std::string> BrokenTargets(const Node* node) const;
     // Whether one of the node's targets matches one of the labels.
