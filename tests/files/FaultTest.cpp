@@ -1,5 +1,7 @@
 // Faults of the file system and files that break the rules: each ends in its message or in what the
 // file rules allow, and never costs the files on disk, a stray temporary file or the quest in memory.
+#include "CoreTestSupport.h"
+#include "ExampleQuest.h"
 #include "files/FileAccess.h"
 #include "files/FileTestSupport.h"
 #include "files/ProjectFile.h"
@@ -9,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
@@ -73,33 +74,6 @@ testing::AssertionResult SameBytes(const std::string& actual, const std::string&
                                        << actual.substr(at > 20 ? at - 20 : 0, 60) << "\" instead of \""
                                        << expected.substr(at > 20 ? at - 20 : 0, 60) << "\"";
 }
-
-// Lowers the largest file this process may write, so that a write fails part-way for real; the
-// signal that would end the process is ignored, as the system then reports EFBIG instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool Active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool active_ = false;
-};
 
 // --- Faults of the file system ---
 
@@ -271,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Too many levels of symbolic links"},
         FaultCase{"SaveThroughALinkIntoNoFolder", Action::Save, ProjectLinkIntoNoFolder, 0, "1.urq", "Cannot create",
                   "No such file or directory"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<FaultCase>);
 
 // A long save may find the file made read-only by the time it is done.
 TEST(FileFaultWhileWritingTest, FileMadeReadOnlyBeforeCommitIsKept)
@@ -370,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptModeTest,
                                          ModeCase{"ExportOwnerAndGroup", Action::Export, "1.qst", 0640},
                                          ModeCase{"ExportOwnerAndOthers", Action::Export, "1.qst", 0604},
                                          ModeCase{"SaveSetGroupAndRun", Action::Save, "1.urq", 02750}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<ModeCase>);
 
 // Giving the file its owner back clears the set-user bit, so the mode must be set after it.
 TEST(KeptOwnerTest, RootKeepsOwnerGroupAndModeOfTheOldFile)
@@ -451,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"DanglingLink", Action::Save, {{"1.urq", "store/new.urq"}}, "store/new.urq", false},
                     LinkCase{
                         "LinkedScript", Action::Export, {{"1.qst", "store/script.qst"}}, "store/script.qst", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<LinkCase>);
 
 // --- Project files that break the rules ---
 
@@ -473,11 +447,6 @@ std::optional<std::string> NoError()
 template <std::size_t N> std::string Bytes(const char (&literal)[N])
 {
     return std::string(literal, N - 1);
-}
-
-std::string IntegerError(const std::string& field)
-{
-    return "'" + field + "' is not a valid integer value";
 }
 
 std::string Nothing()
@@ -664,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return std::string("$FFFFFFFF|B|\r\n0x00000000|A|\r\nX00000001|T|t||"); },
                     [] { return std::string("0|A|\r\n1|T|t||\r\n"); }, NoError},
         BadFileCase{"HundredsOfBars", ManyBars, ManyBars, NoError}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<BadFileCase>);
 
 } // namespace
 } // namespace talewright

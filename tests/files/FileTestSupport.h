@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 
 namespace talewright {
 
@@ -63,31 +65,6 @@ private:
     std::filesystem::path path_;
 };
 
-// The quest of the file format's example: L1 with code lines C1 and C2 and buttons to L2 (title T1)
-// and to L3 (title T2, condition K, commands M), then L2 without code.
-inline void MakeExampleQuest(Quest& quest)
-{
-    quest.AppendLocation("L1", "C1@@C2");
-    quest.AppendButton("L2", "T1||");
-    quest.AppendButton("L3", "T2|K|M");
-    quest.AppendLocation("L2", "");
-}
-
-inline constexpr std::string_view kExampleProject = "0|L1|C1@@C2\r\n"
-                                                    "1|L2|T1||\r\n"
-                                                    "1|L3|T2|K|M\r\n"
-                                                    "0|L2|\r\n";
-
-inline constexpr std::string_view kExampleScript = ":L1\r\n"
-                                                   "C1\r\n"
-                                                   "C2\r\n"
-                                                   "btn L2,T1\r\n"
-                                                   "if K then btn L3,T2&M\r\n"
-                                                   "end\r\n"
-                                                   "\r\n"
-                                                   ":L2\r\n"
-                                                   "end\r\n";
-
 struct CaughtError {
     bool thrown = false;
     std::string message;
@@ -105,5 +82,38 @@ inline CaughtError CatchQuestError(const std::function<void()>& action)
     }
     return caught;
 }
+
+// The message of a level field that is no integer.
+inline std::string IntegerError(const std::string& field)
+{
+    return "'" + field + "' is not a valid integer value";
+}
+
+// Lowers the largest file this process may write, so that a write fails part-way for real; the
+// signal that would end the process is ignored, as the system then reports EFBIG instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool Active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
 
 } // namespace talewright

@@ -1,5 +1,6 @@
 // Files are read and written piece by piece; whatever falls on the seam between two pieces must come
 // out exactly as if the file had been handled whole.
+#include "CoreTestSupport.h"
 #include "files/FileAccess.h"
 #include "files/FileTestSupport.h"
 #include "files/ProjectFile.h"
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SeamCase{"BadLevelRightAfterSeam", 0, "\r\n", "1|B|t||\r\nx|C|\r\n0|D|\r\n", 2, true},
                     SeamCase{"LineOfManyPieces", 3 * static_cast<long>(kReadPieceBytes) + 17, "\r\n", "0|C|\r\n", 2,
                              false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<SeamCase>);
 
 // Larger than the pieces the writers gather, with one text larger than a whole piece.
 void MakeLargeQuest(Quest& quest)

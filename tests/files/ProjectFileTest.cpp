@@ -1,5 +1,7 @@
 #include "files/ProjectFile.h"
 
+#include "CoreTestSupport.h"
+#include "ExampleQuest.h"
 #include "files/FileAccess.h"
 #include "files/FileTestSupport.h"
 #include "files/QuestError.h"
@@ -9,12 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <limits>
 #include <optional>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace talewright {
@@ -22,16 +22,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
-
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-    return std::string(info.param.name);
-}
-
-std::string IntegerError(const std::string& field)
-{
-    return "'" + field + "' is not a valid integer value";
-}
 
 TEST(SaveProjectTest, WritesTheExampleByteForByte)
 {
@@ -369,32 +359,6 @@ TEST(SaveProjectFailureTest, FolderInPlaceOfTheFileStaysAndNoTemporaryFileIsLeft
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"1.urq"}));
     EXPECT_EQ(folder.Read("1.urq/inside"), "kept");
 }
-
-// Lowers the largest file size this process may write, so that writing fails part-way for real.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool Active() const { return active_; }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool active_ = false;
-};
 
 TEST(SaveProjectFailureTest, WriteFailingPartWayKeepsTheOldFileByteForByte)
 {

@@ -1,5 +1,7 @@
 #include "files/UrqExport.h"
 
+#include "CoreTestSupport.h"
+#include "ExampleQuest.h"
 #include "files/FileTestSupport.h"
 #include "files/ProjectFile.h"
 #include "files/QuestError.h"
@@ -12,11 +14,6 @@
 
 namespace talewright {
 namespace {
-
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-    return std::string(info.param.name);
-}
 
 TEST(ExportQuestTest, WritesTheExampleByteForByte)
 {

@@ -1,5 +1,7 @@
 #include "script/CodeLine.h"
 
+#include "CoreTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,11 +11,6 @@ namespace talewright {
 namespace {
 
 using Commands = std::vector<std::string>;
-
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-    return std::string(info.param.name);
-}
 
 struct ComposeCase {
     const char* name;

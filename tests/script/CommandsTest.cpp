@@ -1,5 +1,7 @@
 #include "script/Commands.h"
 
+#include "CoreTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,11 +9,6 @@
 
 namespace talewright {
 namespace {
-
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-    return std::string(info.param.name);
-}
 
 // Windows-1251 bytes of a UTF-8 text made of ASCII and the Cyrillic letters А..я, so the expected
 // captions can be written here as readable text.

@@ -1,6 +1,7 @@
 // The one reader of a node's fields: each reading is what Explode would give for that field.
 #include "script/Fields.h"
 
+#include "CoreTestSupport.h"
 #include "script/Text.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldsTest,
                                          FieldsCase{"MoreFields", "1|L|T|K|M|x"}, FieldsCase{"TrailingBar", "0|L|"},
                                          FieldsCase{"OnlyBars", "||"}, FieldsCase{"CodeLines", "a@@@@b@@@c|x@@y"},
                                          FieldsCase{"LinesAtBothEnds", "@@a@@"}),
-                         [](const testing::TestParamInfo<FieldsCase>& info) { return std::string(info.param.name); });
+                         CaseName<FieldsCase>);
 
 TEST(FieldReaderTest, ReadsEveryPieceOnceAndThenNothing)
 {

@@ -1,5 +1,7 @@
 #include "script/LabelReferences.h"
 
+#include "CoreTestSupport.h"
+
 #include "script/CodeLine.h"
 #include "script/Commands.h"
 #include "script/Text.h"
@@ -15,11 +17,6 @@ namespace talewright {
 namespace {
 
 using Labels = std::vector<std::string>;
-
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-    return std::string(info.param.name);
-}
 
 struct MatchCase {
     const char* name;

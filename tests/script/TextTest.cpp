@@ -1,5 +1,7 @@
 #include "script/Text.h"
 
+#include "CoreTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,11 +9,6 @@
 
 namespace talewright {
 namespace {
-
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info)
-{
-    return std::string(info.param.name);
-}
 
 struct ExplodeCase {
     const char* name;
