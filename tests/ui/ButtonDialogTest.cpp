@@ -1,12 +1,10 @@
 #include "DialogSteps.h"
-#include "ModalDriver.h"
+#include "FormsFixture.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/OrderedList.h"
 #include "ui/Unit2.h"
 #include "ui/Unit5.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,64 +19,19 @@ std::string Bytes(const QString& text)
     return ToQuestText(text).value();
 }
 
-QStringList Shown(const QListWidget* list)
-{
-    QStringList entries;
-    for (const std::string& entry : ListEntries(list))
-        entries << FromQuestText(entry);
-    return entries;
-}
-
 int SelectedRow(const QListWidget* list)
 {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
-// What the command dialog showed when a list opened it.
-struct Prepared {
-    bool opened = false;
-    int row = -1;
-    QString param;
-};
-
-// Answers the command dialog once it opens over the button dialog: OK with the given row and text,
-// or Cancel when row is negative.
-void AnswerCommandDialog(Prepared& prepared, int row, const QString& param)
-{
-    TForm5* command = Forms().Form5;
-    test::WhenShown(
-        command,
-        [&prepared, command, row, param] {
-            prepared = {true, command->ComboBox1->currentIndex(), command->Edit1->text()};
-            if (row < 0) {
-                command->cmdCancel->click();
-                return;
-            }
-            command->ComboBox1->setCurrentIndex(row);
-            command->Edit1->setText(param);
-            command->cmdOK->click();
-        },
-        Forms().Form2);
-}
-
 } // namespace
 
 // The button dialog, and through its command list the ordered list behaviour every list shares.
-class ButtonDialogTest : public QObject {
+class ButtonDialogTest : public test::FormsFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CreateForms(); }
-    void cleanupTestCase() { DestroyForms(); }
-    void init() { test::ResetSteps(); }
-
-    void cleanup()
-    {
-        QVERIFY(!test::WatchdogFired());
-        QCOMPARE(test::UnexpectedWindows(), QStringList());
-    }
-
     void listOperations_data()
     {
         QTest::addColumn<QStringList>("entries");
@@ -153,7 +106,7 @@ private slots:
 
         TForm2* form = Forms().Form2;
         form->Commands = Bytes(entries.join(QLatin1Char('&')));
-        Prepared prepared;
+        test::SeenCommand prepared;
         QStringList after;
         int selectedAfter = -3;
         test::WhenShown(form, [&] {
@@ -166,7 +119,7 @@ private slots:
                 if (preparedRow < 0)
                     noDialog.emplace(form);
                 else
-                    AnswerCommandDialog(prepared, answerRow, answerText);
+                    test::AnswerCommandDialog(answerRow, answerText, form, &prepared);
                 if (operation == QLatin1String("add")) {
                     form->BitBtn6->click();
                 } else if (operation == QLatin1String("edit")) {
@@ -184,7 +137,7 @@ private slots:
                     QTest::mouseDClick(form->LB->viewport(), Qt::LeftButton, {}, item.center());
                 }
             }
-            after = Shown(form->LB);
+            after = test::ShownEntries(form->LB);
             selectedAfter = SelectedRow(form->LB);
             form->cmdCancel->click();
         });
@@ -193,10 +146,10 @@ private slots:
         QCOMPARE(after, expected);
         if (expectedSelected != -2)
             QCOMPARE(selectedAfter, expectedSelected);
-        QCOMPARE(prepared.opened, preparedRow >= 0);
+        QCOMPARE(prepared.shown, preparedRow >= 0);
         if (preparedRow >= 0) {
             QCOMPARE(prepared.row, preparedRow);
-            QCOMPARE(prepared.param, preparedText);
+            QCOMPARE(prepared.text, preparedText);
         }
         QVERIFY(!Forms().Form5->Accepted);
     }
@@ -205,18 +158,18 @@ private slots:
     {
         TForm2* form = Forms().Form2;
         form->Commands = "pln a&pln b";
-        Prepared prepared;
+        test::SeenCommand prepared;
         QStringList after;
         test::WhenShown(form, [&] {
             form->LB->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
-            AnswerCommandDialog(prepared, 1, QStringLiteral("c"));
+            test::AnswerCommandDialog(1, QStringLiteral("c"), form, &prepared);
             QTest::mouseDClick(form->LB->viewport(), Qt::LeftButton, {}, QPoint(5, form->LB->viewport()->height() - 5));
-            after = Shown(form->LB);
+            after = test::ShownEntries(form->LB);
             form->cmdCancel->click();
         });
         form->exec();
-        QVERIFY(prepared.opened);
-        QCOMPARE(prepared.param, QStringLiteral("b"));
+        QVERIFY(prepared.shown);
+        QCOMPARE(prepared.text, QStringLiteral("b"));
         QCOMPARE(after, (QStringList{"pln a", "pln c"}));
     }
 
@@ -253,12 +206,12 @@ private slots:
         QFETCH(QString, joined);
         TForm2* form = Forms().Form2;
         form->Commands.clear();
-        Prepared prepared;
+        test::SeenCommand prepared;
         QStringList firstList;
         test::WhenShown(form, [&] {
-            AnswerCommandDialog(prepared, 1, typed);
+            test::AnswerCommandDialog(1, typed, form, &prepared);
             form->BitBtn6->click();
-            firstList = Shown(form->LB);
+            firstList = test::ShownEntries(form->LB);
             form->cmdOK->click();
         });
         form->exec();
@@ -268,7 +221,7 @@ private slots:
 
         QStringList secondList;
         test::WhenShown(form, [&] {
-            secondList = Shown(form->LB);
+            secondList = test::ShownEntries(form->LB);
             form->cmdOK->click();
         });
         form->exec();

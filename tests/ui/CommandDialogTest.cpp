@@ -1,5 +1,5 @@
 #include "DialogSteps.h"
-#include "ModalDriver.h"
+#include "FormsFixture.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
 #include "ui/Unit5.h"
@@ -11,20 +11,10 @@
 
 using namespace talewright;
 
-class CommandDialogTest : public QObject {
+class CommandDialogTest : public test::FormsFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CreateForms(); }
-    void cleanupTestCase() { DestroyForms(); }
-    void init() { test::ResetSteps(); }
-
-    void cleanup()
-    {
-        QVERIFY(!test::WatchdogFired());
-        QCOMPARE(test::UnexpectedWindows(), QStringList());
-    }
-
     void okGivesKeywordAndParameter_data()
     {
         QTest::addColumn<int>("row");
@@ -78,11 +68,7 @@ private slots:
     {
         QFETCH(bool, closeBox);
         TForm5* form = Forms().Form5;
-        test::WhenShown(form, [&] {
-            form->ComboBox1->setCurrentIndex(2);
-            form->Edit1->setText(QStringLiteral("x "));
-            form->cmdOK->click();
-        });
+        test::AnswerCommandDialog(2, QStringLiteral("x "));
         form->exec();
         form->Accepted = false;
 
@@ -124,17 +110,12 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QByteArray, confirmed);
         TForm5* form = Forms().Form5;
-        int rowOnShow = -1;
-        QString textOnShow;
-        test::WhenShown(form, [&] {
-            rowOnShow = form->ComboBox1->currentIndex();
-            textOnShow = form->Edit1->text();
-            form->cmdOK->click();
-        });
+        test::SeenCommand onShow;
+        test::ConfirmCommandDialog(nullptr, &onShow);
         const std::string command = entry.toStdString();
         const std::optional<std::string> result = EditCommandInDialog(&command);
-        QCOMPARE(rowOnShow, row);
-        QCOMPARE(textOnShow, shown);
+        QCOMPARE(onShow.row, row);
+        QCOMPARE(onShow.text, shown);
         QVERIFY(result.has_value());
         QCOMPARE(QByteArray::fromStdString(*result), confirmed);
         // The list took the result over, so the flag is down again.

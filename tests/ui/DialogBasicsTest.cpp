@@ -1,4 +1,5 @@
 #include "DialogSteps.h"
+#include "FormsFixture.h"
 #include "ModalDriver.h"
 #include "WindowInput.h"
 #include "script/Commands.h"
@@ -64,29 +65,13 @@ QList<QByteArray> ResultFields(TDialog* dialog)
 } // namespace
 
 // What the four dialogs share, and where each of their controls stands.
-class DialogBasicsTest : public QObject {
+class DialogBasicsTest : public test::FormsFixture {
     Q_OBJECT
 
+private:
+    void afterForms() override { test::ShowMainWindowInTheCorner(); }
+
 private slots:
-    void initTestCase()
-    {
-        CreateForms();
-        // Where every dialog fits on the screen when centred on the main window.
-        Forms().Form1->move(0, 0);
-        Forms().Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Forms().Form1));
-    }
-
-    void cleanupTestCase() { DestroyForms(); }
-
-    void init() { test::ResetSteps(); }
-
-    void cleanup()
-    {
-        QVERIFY(!test::WatchdogFired());
-        QCOMPARE(test::UnexpectedWindows(), QStringList());
-    }
-
     void dialogsHaveFixedFramesAndCaptions_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -659,9 +644,7 @@ private slots:
     void initTestCase()
     {
         CreateForms();
-        Forms().Form1->move(0, 0);
-        Forms().Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Forms().Form1));
+        test::ShowMainWindowInTheCorner();
     }
 
     void cleanupTestCase() { DestroyForms(); }

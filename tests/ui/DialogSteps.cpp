@@ -1,9 +1,19 @@
 #include "DialogSteps.h"
 
 #include "ModalDriver.h"
+#include "ui/CodePage.h"
+#include "ui/Forms.h"
+#include "ui/OrderedList.h"
+#include "ui/Unit5.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+#include <utility>
 
 namespace talewright::test {
 
@@ -19,6 +29,28 @@ void CloseUnexpected(QWidget* top)
         dialog->reject();
     else
         top->close();
+}
+
+// Cancel, OK on what the dialog showed (no choice), or OK after the choice.
+void AnswerCommand(bool confirm, std::optional<std::pair<int, QString>> choice, QWidget* below, SeenCommand* seen)
+{
+    TForm5* command = Forms().Form5;
+    WhenShown(
+        command,
+        [command, confirm, choice, seen] {
+            if (seen != nullptr)
+                *seen = {true, command->ComboBox1->currentIndex(), command->Edit1->text()};
+            if (!confirm) {
+                command->cmdCancel->click();
+                return;
+            }
+            if (choice) {
+                command->ComboBox1->setCurrentIndex(choice->first);
+                command->Edit1->setText(choice->second);
+            }
+            command->cmdOK->click();
+        },
+        below);
 }
 
 } // namespace
@@ -58,6 +90,24 @@ NoModalAbove::NoModalAbove(QWidget* below) : below_(below)
             CloseUnexpected(top);
     });
     timer_.start();
+}
+
+void AnswerCommandDialog(int row, const QString& text, QWidget* below, SeenCommand* seen)
+{
+    AnswerCommand(row >= 0, std::pair(row, text), below, seen);
+}
+
+void ConfirmCommandDialog(QWidget* below, SeenCommand* seen)
+{
+    AnswerCommand(true, std::nullopt, below, seen);
+}
+
+QStringList ShownEntries(const QListWidget* list)
+{
+    QStringList entries;
+    for (const std::string& entry : ListEntries(list))
+        entries << FromQuestText(entry);
+    return entries;
 }
 
 QStringList TabOrder(QWidget* window, const QStringList& names)

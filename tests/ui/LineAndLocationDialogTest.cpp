@@ -1,13 +1,11 @@
 #include "DialogSteps.h"
-#include "ModalDriver.h"
+#include "FormsFixture.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
 #include "ui/OrderedList.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
-#include "ui/Unit5.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,14 +15,6 @@ using namespace talewright;
 
 namespace {
 
-QStringList Shown(const QListWidget* list)
-{
-    QStringList entries;
-    for (const std::string& entry : ListEntries(list))
-        entries << FromQuestText(entry);
-    return entries;
-}
-
 // What the line dialog showed when the location dialog opened it.
 struct PreparedLine {
     bool opened = false;
@@ -32,21 +22,6 @@ struct PreparedLine {
     QStringList main;
     QStringList alternative;
 };
-
-// Adds a command to one of the line dialog's lists through the command dialog, the third level.
-void AddCommand(QPushButton* add, int row, const QString& param)
-{
-    TForm5* command = Forms().Form5;
-    test::WhenShown(
-        command,
-        [command, row, param] {
-            command->ComboBox1->setCurrentIndex(row);
-            command->Edit1->setText(param);
-            command->cmdOK->click();
-        },
-        Forms().Form4);
-    add->click();
-}
 
 // Plays the line dialog's part: each action is "condition=TEXT", "main+=ROW|TEXT", "alt+=ROW|TEXT",
 // "main-=INDEX", "ok" or "cancel".
@@ -56,16 +31,17 @@ void PlayLineDialog(PreparedLine& prepared, const QStringList& actions)
     test::WhenShown(
         line,
         [&prepared, line, actions] {
-            prepared = {true, line->Edit2->text(), Shown(line->LB1), Shown(line->LB2)};
+            prepared = {true, line->Edit2->text(), test::ShownEntries(line->LB1), test::ShownEntries(line->LB2)};
             for (const QString& action : actions) {
                 const QString verb = action.section(QLatin1Char('='), 0, 0);
                 const QString argument = action.section(QLatin1Char('='), 1);
                 if (verb == QLatin1String("condition")) {
                     line->Edit2->setText(argument);
                 } else if (verb == QLatin1String("main+") || verb == QLatin1String("alt+")) {
-                    QPushButton* add = verb == QLatin1String("main+") ? line->BitBtn1 : line->BitBtn6;
-                    AddCommand(add, argument.section(QLatin1Char('|'), 0, 0).toInt(),
-                               argument.section(QLatin1Char('|'), 1));
+                    // Through the command dialog, the third level.
+                    test::AnswerCommandDialog(argument.section(QLatin1Char('|'), 0, 0).toInt(),
+                                              argument.section(QLatin1Char('|'), 1), line);
+                    (verb == QLatin1String("main+") ? line->BitBtn1 : line->BitBtn6)->click();
                 } else if (verb == QLatin1String("main-")) {
                     line->LB1->setCurrentRow(argument.toInt(), QItemSelectionModel::ClearAndSelect);
                     line->BitBtn3->click();
@@ -85,20 +61,10 @@ void PlayLineDialog(PreparedLine& prepared, const QStringList& actions)
 } // namespace
 
 // The location dialog, its line list and the line dialog, with real nested dialogs three deep.
-class LineAndLocationDialogTest : public QObject {
+class LineAndLocationDialogTest : public test::FormsFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CreateForms(); }
-    void cleanupTestCase() { DestroyForms(); }
-    void init() { test::ResetSteps(); }
-
-    void cleanup()
-    {
-        QVERIFY(!test::WatchdogFired());
-        QCOMPARE(test::UnexpectedWindows(), QStringList());
-    }
-
     void linesAreMadeAndChangedInTheLineDialog_data()
     {
         QTest::addColumn<QString>("initialCode");
@@ -252,7 +218,7 @@ private slots:
         QStringList seen;
         QString focus;
         test::WhenShown(location, [&] {
-            seen = Shown(location->LB);
+            seen = test::ShownEntries(location->LB);
             focus = location->focusWidget() != nullptr ? location->focusWidget()->objectName() : QString();
             location->cmdOK->click();
         });
