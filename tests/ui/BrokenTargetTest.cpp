@@ -1,6 +1,7 @@
 // The tree marks every button and location that leads to a label no location has, and only those;
 // the marks follow every change of the quest, and a screen reader hears why.
 #include "DialogSteps.h"
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "WindowInput.h"
 #include "model/Quest.h"
@@ -12,12 +13,9 @@
 #include "ui/Unit3.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace talewright;
@@ -41,21 +39,12 @@ protected:
 
 } // namespace
 
-class BrokenTargetTest : public QObject {
+class BrokenTargetTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    TForm1* form() const { return Forms().Form1; }
+    void prepare() override { form()->BitBtn6->click(); }
     QuestTreeModel* model() const { return form()->TreeModel(); }
-    void load(const QByteArray& project)
-    {
-        QFile file(QStringLiteral("1.urq"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(project), project.size());
-        file.close();
-        form()->BitBtn5->click();
-        form()->TV->expandAll();
-    }
     // Every node in tree order as "text" or "  text", with " !" when it is marked.
     QStringList marks() const
     {
@@ -73,60 +62,24 @@ private:
         return indent + index.data().toString() +
                (index.data(QuestTreeModel::BrokenTargetRole).toBool() ? QStringLiteral(" !") : QString());
     }
-    void click(const QModelIndex& index)
-    {
-        form()->TV->scrollTo(index);
-        test::WindowMouse::Click(form()->TV->viewport(), form()->TV->visualRect(index).center());
-    }
-
-    QTemporaryDir folder_;
-    QString startFolder_;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(folder_.isValid());
-        startFolder_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(folder_.path()));
-        CreateForms();
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
-    }
-
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        QDir::setCurrent(startFolder_);
-    }
-
-    void init()
-    {
-        test::ResetSteps();
-        form()->BitBtn6->click();
-    }
-
-    void cleanup()
-    {
-        QVERIFY(!test::WatchdogFired());
-        QVERIFY(test::UnexpectedWindows().isEmpty());
-    }
-
     void loadedQuestShowsEveryBrokenTargetAndOnlyThose()
     {
         // Labels match with blanks around them ignored and letters in any case, Cyrillic too.
-        load("0|Start|goto forest &pln x@@if hall then proc \xCF\xE5\xF9\xE5\xF0\xE0 else btn Loop,Go\r\n"
-             "1| FOREST |In||\r\n"
-             "1|Nowhere|Lost||\r\n"
-             "0|Forest|pln trees\r\n"
-             "0|\xEF\xE5\xF9\xE5\xF0\xE0|\r\n"
-             "0|Loop|goto nowhere@@proc hall\r\n"
-             "1|||\r\n");
+        loadExpanded("0|Start|goto forest &pln x@@if hall then proc \xCF\xE5\xF9\xE5\xF0\xE0 else btn Loop,Go\r\n"
+                     "1| FOREST |In||\r\n"
+                     "1|Nowhere|Lost||\r\n"
+                     "0|Forest|pln trees\r\n"
+                     "0|\xEF\xE5\xF9\xE5\xF0\xE0|\r\n"
+                     "0|Loop|goto nowhere@@proc hall\r\n"
+                     "1|||\r\n");
         QCOMPARE(marks(), (QStringList{"Start", "   FOREST ", "  Nowhere !", "Forest", "пещера", "Loop !", "   !"}));
     }
 
     void marksFollowEveryCommand()
     {
-        load("0|Start|goto Cave\r\n1|Hall|Go||\r\n0|Hall|\r\n");
+        loadExpanded("0|Start|goto Cave\r\n1|Hall|Go||\r\n0|Hall|\r\n");
         QCOMPARE(marks(), (QStringList{"Start !", "  Hall", "Hall"}));
         PaintedRegion screen(form()->TV->viewport());
 
@@ -140,7 +93,7 @@ private slots:
         QCOMPARE(marks(), (QStringList{"Start", "  Hall", "cave", "Hall"}));
 
         // Renaming a location in place breaks every target that named it.
-        click(model()->index(2, 0));
+        windowClick(model()->index(2, 0));
         test::WindowKey(form(), Qt::Key_F2);
         test::WindowType(form(), "Tower");
         QCoreApplication::processEvents();
@@ -153,7 +106,7 @@ private slots:
         QTRY_VERIFY(screen.painted.contains(buttonRow.center()));
 
         // The button's target changed in its dialog mends it.
-        click(model()->index(0, 0, model()->index(0, 0)));
+        windowClick(model()->index(0, 0, model()->index(0, 0)));
         test::WhenShown(Forms().Form2, [] {
             Forms().Form2->Edit1->setText(QStringLiteral("TOWER"));
             Forms().Form2->cmdOK->click();
@@ -163,7 +116,7 @@ private slots:
 
         // Delete takes a label away; undo brings it back, redo takes it again. The row that leads
         // to it is drawn again with its mark.
-        click(model()->index(1, 0));
+        windowClick(model()->index(1, 0));
         QCoreApplication::processEvents();
         screen.painted = QRegion();
         form()->BitBtn3->click();
@@ -175,7 +128,7 @@ private slots:
         QCOMPARE(marks(), (QStringList{"Start !", "  TOWER", "Tower"}));
 
         // A location's code changed in its dialog.
-        click(model()->index(0, 0));
+        windowClick(model()->index(0, 0));
         test::WhenShown(Forms().Form3, [] {
             Forms().Form3->LB->clear();
             Forms().Form3->cmdOK->click();
@@ -193,18 +146,18 @@ private slots:
     // Two locations with the same label: the label stays until the last of them goes.
     void labelCountsLocationsNotNames()
     {
-        load("0|A|goto b\r\n0|B|\r\n0|b|\r\n");
-        click(model()->index(1, 0));
+        loadExpanded("0|A|goto b\r\n0|B|\r\n0|b|\r\n");
+        windowClick(model()->index(1, 0));
         form()->BitBtn3->click();
         QCOMPARE(marks(), (QStringList{"A", "b"}));
-        click(model()->index(1, 0));
+        windowClick(model()->index(1, 0));
         form()->BitBtn3->click();
         QCOMPARE(marks(), (QStringList{"A !"}));
     }
 
     void screenReaderHearsWhy()
     {
-        load("0|Start|goto Cave&goto Pit&goto Cave\r\n1|Hall|Go||\r\n0|Pit|\r\n");
+        loadExpanded("0|Start|goto Cave&goto Pit&goto Cave\r\n1|Hall|Go||\r\n0|Pit|\r\n");
         form()->TV->expandAll();
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(form()->TV);
         QVERIFY(tree != nullptr && tree->tableInterface() != nullptr);
@@ -219,7 +172,7 @@ private slots:
     // A mark changes how a node is drawn, and nothing else: not its text, size or tool tip.
     void markChangesOnlyTheColour()
     {
-        load("0|Start|\r\n1|Nowhere|Lost||\r\n1|Start|Back||\r\n");
+        loadExpanded("0|Start|\r\n1|Nowhere|Lost||\r\n1|Start|Back||\r\n");
         form()->TV->expandAll();
         const QModelIndex broken = model()->index(0, 0, model()->index(0, 0));
         const QModelIndex fine = model()->index(1, 0, model()->index(0, 0));
@@ -237,7 +190,7 @@ private slots:
         const QRgb warning = QColor(0xB0, 0x00, 0x20).rgb();
         QVERIFY(colours(broken).contains(warning));
         QVERIFY(!colours(fine).contains(warning));
-        click(broken);
+        windowClick(broken);
         // Selected, the row keeps its warning as the highlight itself.
         QVERIFY(colours(broken).contains(warning));
     }

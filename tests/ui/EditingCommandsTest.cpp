@@ -1,3 +1,5 @@
+#include "DialogSteps.h"
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "model/Quest.h"
 #include "ui/CodePage.h"
@@ -8,9 +10,7 @@
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
-#include "ui/Unit5.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -27,34 +26,8 @@ using namespace talewright;
 
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-}
-
 // What a dialog step does with the dialog on top; it runs inside that dialog's exec().
 using Step = std::function<void(QWidget*)>;
-
-// Picks a command row and parameter in the command dialog and confirms it.
-Step ChooseCommand(int row, const QString& parameter)
-{
-    return [row, parameter](QWidget* top) {
-        auto* form = qobject_cast<TForm5*>(top);
-        if (form == nullptr)
-            return;
-        form->ComboBox1->setCurrentIndex(row);
-        form->Edit1->setText(parameter);
-        form->cmdOK->click();
-    };
-}
 
 // Composes one line of main commands in the line dialog and confirms it.
 Step MakeLine(const QString& condition, QList<QPair<int, QString>> commands)
@@ -65,7 +38,7 @@ Step MakeLine(const QString& condition, QList<QPair<int, QString>> commands)
             return;
         form->Edit2->setText(condition);
         for (const auto& [row, parameter] : commands) {
-            test::WhenModal(ChooseCommand(row, parameter), form);
+            test::AnswerCommandDialog(row, parameter, form);
             form->BitBtn1->click();
         }
         form->BitBtn12->click();
@@ -100,7 +73,7 @@ Step FillButton(const QString& target, const QString& title, const QString& cond
         form->Edit2->setText(title);
         form->Edit3->setText(condition);
         for (const auto& [row, parameter] : commands) {
-            test::WhenModal(ChooseCommand(row, parameter), form);
+            test::AnswerCommandDialog(row, parameter, form);
             form->BitBtn6->click();
         }
         form->cmdOK->click();
@@ -109,95 +82,27 @@ Step FillButton(const QString& target, const QString& title, const QString& cond
 
 } // namespace
 
-class EditingCommandsTest : public QObject {
+class EditingCommandsTest : public test::MainWindowFixture {
     Q_OBJECT
 
+public:
+    // Each test removes the files first.
+    EditingCommandsTest() : MainWindowFixture(Folder::MadeCurrentByPrepare) {}
+
 private:
-    TForm1* form() const { return Forms().Form1; }
-    Quest& quest() const { return form()->Quest(); }
-    QModelIndex indexAt(int row, int child = -1) const
+    void prepare() override
     {
-        const QModelIndex location = form()->TreeModel()->index(row, 0);
-        return child < 0 ? location : form()->TreeModel()->index(child, 0, location);
-    }
-    void click(const QModelIndex& index)
-    {
-        form()->TV->scrollTo(index);
-        QTest::mouseClick(form()->TV->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          form()->TV->visualRect(index).center());
-    }
-    void doubleClick(const QModelIndex& index)
-    {
-        form()->TV->scrollTo(index);
-        const QPoint at = form()->TV->visualRect(index).center();
-        QTest::mouseClick(form()->TV->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(form()->TV->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
-    void load(const QByteArray& project)
-    {
-        WriteFile(QStringLiteral("1.urq"), project);
-        form()->BitBtn5->click();
-    }
-    // The tree as the view shows it, one "text" or "  text" line per node.
-    QStringList shownTree() const
-    {
-        QStringList shown;
-        QuestTreeModel* model = form()->TreeModel();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex location = model->index(row, 0);
-            shown << location.data().toString();
-            for (int child = 0; child < model->rowCount(location); ++child)
-                shown << QStringLiteral("  ") + model->index(child, 0, location).data().toString();
-        }
-        return shown;
-    }
-    // The same from the core model, so that view and model can be compared.
-    QStringList modelTree() const
-    {
-        QStringList nodes;
-        quest().ForEach([&](const Node& node) {
-            nodes << (node.Level() == 1 ? QStringLiteral("  ") : QString()) + FromQuestText(node.Text());
-        });
-        return nodes;
-    }
-
-    QTemporaryDir folder_;
-    QString startFolder_;
-
-private slots:
-    void initTestCase()
-    {
-        QVERIFY(folder_.isValid());
-        startFolder_ = QDir::currentPath();
-        CreateForms();
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
-    }
-
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        QDir::setCurrent(startFolder_);
-    }
-
-    void init()
-    {
-        test::ResetWatchdog();
-        QVERIFY(QDir::setCurrent(folder_.path()));
+        QVERIFY(QDir::setCurrent(folder().path()));
         QFile::remove(QStringLiteral("1.urq"));
         QFile::remove(QStringLiteral("1.qst"));
         form()->BitBtn6->click();
         form()->TV->clearSelection();
         form()->RE->clear();
     }
+    // After every command the view shows exactly the model's nodes.
+    void check() override { QCOMPARE(shownTree(), modelTree()); }
 
-    void cleanup()
-    {
-        QVERIFY(!test::WatchdogFired());
-        // After every command the view shows exactly the model's nodes.
-        QCOMPARE(shownTree(), modelTree());
-    }
-
+private slots:
     void typicalEditFromStartToExport()
     {
         test::WhenModal(FillLocation(QStringLiteral("Начало"),
@@ -205,7 +110,7 @@ private slots:
                                                                              {15, QStringLiteral("ignored")}})}));
         form()->BitBtn1->click();
         // Nothing is selected yet, so the preview has nothing to show.
-        QCOMPARE(PreviewText(), QString());
+        QCOMPARE(preview(), QString());
         QCOMPARE(quest().CurrentNode(), quest().TopLevel(0));
 
         click(indexAt(0));
@@ -214,7 +119,7 @@ private slots:
         form()->BitBtn2->click();
         QVERIFY(form()->TV->isExpanded(indexAt(0)));
         // Each Add goes before the first entry while none is selected.
-        QCOMPARE(PreviewText(), QStringLiteral("if day = 1 then cls&pln Привет, мир"));
+        QCOMPARE(preview(), QStringLiteral("if day = 1 then cls&pln Привет, мир"));
 
         form()->BitBtn7->click();
         form()->BitBtn4->click();
@@ -227,15 +132,15 @@ private slots:
             "0|\xCD\xE0\xF7\xE0\xEB\xEE|if day = 1 then cls&pln "
             "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n"
             "1|\xC4\xE0\xEB\xFC\xF8\xE5|\xC8\xE4\xF2\xE8||goto \xC4\xE0\xEB\xFC\xF8\xE5\r\n";
-        QCOMPARE(ReadFile(QStringLiteral("1.qst")), expectedScript);
-        QCOMPARE(ReadFile(QStringLiteral("1.urq")), expectedProject);
+        QCOMPARE(readFile(QStringLiteral("1.qst")), expectedScript);
+        QCOMPARE(readFile(QStringLiteral("1.urq")), expectedProject);
 
         form()->BitBtn6->click();
         QCOMPARE(form()->TreeModel()->rowCount(), 0);
         form()->BitBtn5->click();
         QFile::remove(QStringLiteral("1.qst"));
         form()->BitBtn7->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.qst")), expectedScript);
+        QCOMPARE(readFile(QStringLiteral("1.qst")), expectedScript);
     }
 
     void newLocationsGoBeforeTheCurrentOne()
@@ -268,7 +173,7 @@ private slots:
         QCOMPARE(seen.icon, static_cast<int>(QMessageBox::Critical));
         QCOMPARE(seen.text, QStringLiteral("Локация с меткой \"A\" уже существует!"));
         QCOMPARE(modelTree(), (QStringList{"A", "  B"}));
-        QCOMPARE(PreviewText(), QStringLiteral("kept"));
+        QCOMPARE(preview(), QStringLiteral("kept"));
     }
 
     void newLocationWhileAButtonIsCurrentAddsNothing()
@@ -278,7 +183,7 @@ private slots:
         test::WhenModal(FillLocation(QStringLiteral("New"), {}));
         form()->BitBtn1->click();
         QCOMPARE(modelTree(), (QStringList{"A", "  B"}));
-        QCOMPARE(PreviewText(), QStringLiteral("btn B,t"));
+        QCOMPARE(preview(), QStringLiteral("btn B,t"));
     }
 
     void cancelledNewLocationStillRefreshesThePreview()
@@ -289,7 +194,7 @@ private slots:
         test::WhenModal(FillLocation(QStringLiteral("New"), {}, false));
         form()->BitBtn1->click();
         QCOMPARE(modelTree(), QStringList{"A"});
-        QCOMPARE(PreviewText(), QStringLiteral("x\ny"));
+        QCOMPARE(preview(), QStringLiteral("x\ny"));
     }
 
     void newButtonOpensNothingWithoutACurrentLocation_data()
@@ -331,11 +236,11 @@ private slots:
         form()->BitBtn3->click();
         QCOMPARE(modelTree(), (QStringList{"B", "  W"}));
         QVERIFY(quest().CurrentNode() == nullptr);
-        QCOMPARE(PreviewText(), QStringLiteral("kept"));
+        QCOMPARE(preview(), QStringLiteral("kept"));
         form()->BitBtn3->click();
         QCOMPARE(modelTree(), (QStringList{"B", "  W"}));
         form()->BitBtn4->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.urq")), QByteArray("0|B|b\r\n1|W|4||\r\n"));
+        QCOMPARE(readFile(QStringLiteral("1.urq")), QByteArray("0|B|b\r\n1|W|4||\r\n"));
     }
 
     void rightAfterLoadCommandsActOnTheLastLocation()
@@ -389,7 +294,7 @@ private slots:
         // A label taken by another location is accepted here.
         QCOMPARE(modelTree(), (QStringList{"B", "B"}));
         QCOMPARE(quest().TopLevel(0)->Data(), std::string("one@@two"));
-        QCOMPARE(PreviewText(), QStringLiteral("one\ntwo"));
+        QCOMPARE(preview(), QStringLiteral("one\ntwo"));
     }
 
     void doubleClickEditsAButton()
@@ -409,7 +314,7 @@ private slots:
         doubleClick(indexAt(0, 0));
         QCOMPARE(shown, (QStringList{"T", "Title", "", "0"}));
         QCOMPARE(quest().TopLevel(0)->Child(0)->Data(), std::string("Title|k|"));
-        QCOMPARE(PreviewText(), QStringLiteral("if k then btn T,Title"));
+        QCOMPARE(preview(), QStringLiteral("if k then btn T,Title"));
     }
 
     // Texts longer than a line edit holds by default come back whole from a confirmed dialog and
@@ -427,12 +332,7 @@ private slots:
             if (dialog == nullptr)
                 return;
             dialog->LB->setCurrentRow(0);
-            test::WhenModal(
-                [](QWidget* commandTop) {
-                    if (auto* commandDialog = qobject_cast<TForm5*>(commandTop))
-                        commandDialog->cmdOK->click();
-                },
-                dialog);
+            test::ConfirmCommandDialog(dialog);
             dialog->BitBtn7->click();
             dialog->cmdOK->click();
         });
@@ -449,11 +349,8 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(form()->TV->viewport()->findChild<QLineEdit*>() == nullptr);
         form()->BitBtn4->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.urq")), project);
+        QCOMPARE(readFile(QStringLiteral("1.urq")), project);
     }
-
-private:
-    QString PreviewText() const { return form()->RE->toPlainText(); }
 };
 
 QTEST_MAIN(EditingCommandsTest)

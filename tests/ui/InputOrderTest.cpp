@@ -1,6 +1,7 @@
 // Mouse and keys in the order a person produces them, through the window system: a dialog opened by
 // an event swallows the events meant for the window beneath it, and nothing may wait for them.
 #include "DialogSteps.h"
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "WindowInput.h"
 #include "model/Quest.h"
@@ -14,15 +15,12 @@
 #include "ui/Unit5.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleHints>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace talewright;
@@ -30,65 +28,21 @@ using test::WindowMouse::Click;
 using test::WindowMouse::DoubleClickWithoutLastRelease;
 using test::WindowMouse::Release;
 
-class InputOrderTest : public QObject {
+class InputOrderTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    TForm1* form() const { return Forms().Form1; }
-    Quest& quest() const { return form()->Quest(); }
-    QModelIndex indexAt(int row, int child = -1) const
+    void prepare() override
     {
-        const QModelIndex location = form()->TreeModel()->index(row, 0);
-        return child < 0 ? location : form()->TreeModel()->index(child, 0, location);
-    }
-    QPoint pointOf(const QModelIndex& index) const { return form()->TV->visualRect(index).center(); }
-    void load(const QByteArray& project)
-    {
-        QFile file(QStringLiteral("1.urq"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(project), project.size());
-        file.close();
-        form()->BitBtn5->click();
-        form()->TV->expandAll();
-    }
-    void clickNode(const QModelIndex& index) { Click(form()->TV->viewport(), pointOf(index)); }
-    void clickButton(QPushButton* button) { Click(button, button->rect().center()); }
-    QLineEdit* inPlaceEditor() const { return form()->TV->viewport()->findChild<QLineEdit*>(); }
-    QString preview() const { return form()->RE->toPlainText(); }
-
-    QTemporaryDir folder_;
-    QString startFolder_;
-
-private slots:
-    void initTestCase()
-    {
-        QVERIFY(folder_.isValid());
-        startFolder_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(folder_.path()));
-        CreateForms();
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
-    }
-
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        QDir::setCurrent(startFolder_);
-    }
-
-    void init()
-    {
-        test::ResetSteps();
         form()->BitBtn6->click();
         form()->RE->clear();
     }
+    QPoint pointOf(const QModelIndex& index) const { return form()->TV->visualRect(index).center(); }
+    void clickNode(const QModelIndex& index) { Click(form()->TV->viewport(), pointOf(index)); }
+    void clickButton(QPushButton* button) { Click(button, button->rect().center()); }
+    QLineEdit* inPlaceEditor() const { return form()->TV->viewport()->findChild<QLineEdit*>(); }
 
-    void cleanup()
-    {
-        QVERIFY(!test::WatchdogFired());
-        QVERIFY(test::UnexpectedWindows().isEmpty());
-    }
-
+private slots:
     void clickAfterADoubleClickEditCounts_data()
     {
         QTest::addColumn<int>("button");
@@ -105,7 +59,7 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(bool, confirm);
-        load("0|A|a\r\n1|T|t||\r\n0|B|b\r\n");
+        loadExpanded("0|A|a\r\n1|T|t||\r\n0|B|b\r\n");
         const QModelIndex edited = indexAt(0, button);
         const QPoint at = pointOf(edited);
         TDialog* dialog = button < 0 ? static_cast<TDialog*>(Forms().Form3) : Forms().Form2;
@@ -131,7 +85,7 @@ private slots:
     // that press's release.
     void clickThatEndsARefusedRenameCounts()
     {
-        load("0|A|a\r\n0|B|b\r\n");
+        loadExpanded("0|A|a\r\n0|B|b\r\n");
         clickNode(indexAt(0));
         test::WindowKey(form(), Qt::Key_F2);
         QLineEdit* editor = inPlaceEditor();
@@ -198,7 +152,7 @@ private slots:
 
     void enterPressesTheFocusedButtonOfTheMainWindow()
     {
-        load("0|A|a\r\n0|B|b\r\n");
+        loadExpanded("0|A|a\r\n0|B|b\r\n");
         clickNode(indexAt(1));
         form()->BitBtn3->setFocus();
         test::WindowKey(form(), Qt::Key_Return);
@@ -214,7 +168,7 @@ private slots:
     // and every letter typed reaches it.
     void f2RightAfterAClickOnTheSelectedNodeRenamesAtOnce()
     {
-        load("0|Alpha|\r\n0|Beta|\r\n0|Xenon|\r\n");
+        loadExpanded("0|Alpha|\r\n0|Beta|\r\n0|Xenon|\r\n");
         clickNode(indexAt(0));
         clickNode(indexAt(0));
         test::WindowKey(form(), Qt::Key_F2);
@@ -229,7 +183,7 @@ private slots:
 
     void slowSecondClickStillRenames()
     {
-        load("0|Alpha|\r\n0|Beta|\r\n");
+        loadExpanded("0|Alpha|\r\n0|Beta|\r\n");
         clickNode(indexAt(1));
         clickNode(indexAt(1));
         QTRY_VERIFY(inPlaceEditor() != nullptr);
@@ -246,7 +200,7 @@ private slots:
 
     void nodeUnderTheMouseIsHighlighted()
     {
-        load("0|Alpha|\r\n0|Beta|\r\n");
+        loadExpanded("0|Alpha|\r\n0|Beta|\r\n");
         QuestTreeView* tree = form()->TV;
         const QRect row = tree->visualRect(indexAt(1));
         test::WindowMouse::Move(tree->viewport(), QPoint(row.right() + 20, tree->viewport()->height() - 5));
@@ -260,7 +214,7 @@ private slots:
     // A screen reader hears each row as the tree shows it: a location's label, a button's target.
     void screenReaderHearsEveryRowAsShown()
     {
-        load("0|Start|pln a\r\n1|Start|\xEB\xE5\xF1|t||\r\n1|Castle|Castle|t||\r\n0|End|\r\n");
+        loadExpanded("0|Start|pln a\r\n1|Start|\xEB\xE5\xF1|t||\r\n1|Castle|Castle|t||\r\n0|End|\r\n");
         clickNode(indexAt(0));
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(form()->TV);
         QVERIFY(tree != nullptr && tree->tableInterface() != nullptr);

@@ -1,3 +1,6 @@
+#include "DialogSteps.h"
+#include "ExampleQuest.h"
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "WindowInput.h"
 #include "model/Quest.h"
@@ -19,89 +22,40 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <string_view>
 
 using namespace talewright;
 
 namespace {
 
-// The example quest: L1 with two code lines and buttons to L2 and L3, then L2 without code.
-const QByteArray kExampleProject = "0|L1|C1@@C2\r\n"
-                                   "1|L2|T1||\r\n"
-                                   "1|L3|T2|K|M\r\n"
-                                   "0|L2|\r\n";
-const QByteArray kExampleScript = ":L1\r\nC1\r\nC2\r\nbtn L2,T1\r\nif K then btn L3,T2&M\r\nend\r\n\r\n:L2\r\nend\r\n";
-
-QByteArray ReadFile(const QString& path)
+QByteArray Bytes(std::string_view text)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList PreviewLines(const TForm1* form)
-{
-    return form->RE->toPlainText().split(QLatin1Char('\n'));
-}
+// The example quest's two files, as the window reads and writes them.
+const QByteArray kProject = Bytes(kExampleProject);
+const QByteArray kScript = Bytes(kExampleScript);
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public test::MainWindowFixture {
     Q_OBJECT
 
+public:
+    // Each test empties the folder first.
+    MainWindowTest() : MainWindowFixture(Folder::MadeCurrentByPrepare) {}
+
 private:
-    TForm1* form() const { return Forms().Form1; }
-    QModelIndex indexAt(int row, int child = -1) const
+    void prepare() override
     {
-        const QModelIndex location = form()->TreeModel()->index(row, 0);
-        return child < 0 ? location : form()->TreeModel()->index(child, 0, location);
-    }
-    void click(const QModelIndex& index, Qt::MouseButton button = Qt::LeftButton)
-    {
-        form()->TV->scrollTo(index);
-        QTest::mouseClick(form()->TV->viewport(), button, Qt::NoModifier, form()->TV->visualRect(index).center());
-    }
-    void load(const QByteArray& project)
-    {
-        WriteFile(QStringLiteral("1.urq"), project);
-        form()->BitBtn5->click();
-        form()->TV->expandAll();
-    }
-
-    QTemporaryDir folder_;
-    QString startFolder_;
-
-private slots:
-    void initTestCase()
-    {
-        QVERIFY(folder_.isValid());
-        startFolder_ = QDir::currentPath();
-        CreateForms();
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
-    }
-
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        QDir::setCurrent(startFolder_);
-    }
-
-    void init()
-    {
-        test::ResetWatchdog();
-        QVERIFY(QDir::setCurrent(folder_.path()));
-        for (const QString& name : QDir(folder_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFileInfo entry(folder_.filePath(name));
+        QVERIFY(QDir::setCurrent(folder().path()));
+        for (const QString& name : QDir(folder().path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFileInfo entry(folder().filePath(name));
             if (entry.isDir())
                 QDir(entry.filePath()).removeRecursively();
             else
@@ -110,9 +64,9 @@ private slots:
         form()->BitBtn6->click();
         form()->RE->clear();
     }
+    QStringList previewLines() const { return preview().split(QLatin1Char('\n')); }
 
-    void cleanup() { QVERIFY(!test::WatchdogFired()); }
-
+private slots:
     void startUpCreatesEveryWindowOnce()
     {
         const TForms& forms = Forms();
@@ -196,14 +150,7 @@ private slots:
                                    QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"), QStringLiteral("BitBtn5"),
                                    QStringLiteral("BitBtn6"), QStringLiteral("BitBtn7"), QStringLiteral("RE"),
                                    QStringLiteral("ToolBar1")};
-        QStringList seen;
-        QWidget* widget = form()->TV;
-        do {
-            if (named.contains(widget->objectName()) && !seen.contains(widget->objectName()))
-                seen << widget->objectName();
-            widget = widget->nextInFocusChain();
-        } while (widget != form()->TV);
-        QCOMPARE(seen, named);
+        QCOMPARE(test::TabOrder(form(), named), named);
     }
 
     // Tab walks the stops in their order; the tool bar is one stop, its idle buttons none.
@@ -222,10 +169,10 @@ private slots:
 
     void treeModelPassesQtsChecks()
     {
-        load(kExampleProject);
+        loadExpanded(kProject);
         QAbstractItemModelTester tester(form()->TreeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         form()->BitBtn6->click();
-        load(kExampleProject);
+        loadExpanded(kProject);
     }
 
     void treeViewSettings()
@@ -237,13 +184,13 @@ private slots:
         QCOMPARE(tree->dragDropMode(), QAbstractItemView::NoDragDrop);
         QCOMPARE(tree->contextMenuPolicy(), Qt::PreventContextMenu);
         QVERIFY(tree->editTriggers().testFlag(QAbstractItemView::EditKeyPressed));
-        load(kExampleProject);
+        loadExpanded(kProject);
         QVERIFY(!form()->TreeModel()->data(indexAt(0), Qt::ToolTipRole).isValid());
     }
 
     void loadShowsTheFileAsATree()
     {
-        load(kExampleProject);
+        loadExpanded(kProject);
         QuestTreeModel* model = form()->TreeModel();
         QCOMPARE(model->rowCount(), 2);
         QCOMPARE(model->rowCount(indexAt(0)), 2);
@@ -263,13 +210,13 @@ private slots:
         QTest::addColumn<int>("location");
         QTest::addColumn<int>("button");
         QTest::addColumn<QStringList>("preview");
-        QTest::newRow("location with code") << kExampleProject << 0 << -1 << QStringList{"C1", "C2"};
-        QTest::newRow("location without code") << kExampleProject << 1 << -1 << QStringList{""};
+        QTest::newRow("location with code") << kProject << 0 << -1 << QStringList{"C1", "C2"};
+        QTest::newRow("location without code") << kProject << 1 << -1 << QStringList{""};
         QTest::newRow("empty middle line") << QByteArray("0|L|a@@@@b\r\n") << 0 << -1 << QStringList{"a", "", "b"};
         QTest::newRow("code before a bar only") << QByteArray("0|L|a@@b|c\r\n") << 0 << -1 << QStringList{"a", "b"};
-        QTest::newRow("button without condition") << kExampleProject << 0 << 0 << QStringList{"btn L2,T1"};
+        QTest::newRow("button without condition") << kProject << 0 << 0 << QStringList{"btn L2,T1"};
         QTest::newRow("button with condition and commands")
-            << kExampleProject << 0 << 1 << QStringList{"if K then btn L3,T2&M"};
+            << kProject << 0 << 1 << QStringList{"if K then btn L3,T2&M"};
         QTest::newRow("condition of spaces, commands trimmed")
             << QByteArray("0|L|\r\n1|T|Title|   | pln x \r\n") << 0 << 0 << QStringList{"btn T,Title&pln x"};
         QTest::newRow("Cyrillic texts") << QByteArray("0|\xCB\xEE\xEA|\xCF\xF0\xE8\xE2\xE5\xF2\r\n") << 0 << -1
@@ -282,10 +229,10 @@ private slots:
         QFETCH(int, location);
         QFETCH(int, button);
         QFETCH(QStringList, preview);
-        load(project);
+        loadExpanded(project);
         const QModelIndex index = indexAt(location, button);
         click(index);
-        QCOMPARE(PreviewLines(form()), preview);
+        QCOMPARE(previewLines(), preview);
         QCOMPARE(form()->Quest().CurrentNode(), QuestTreeModel::NodeOf(index));
     }
 
@@ -299,49 +246,49 @@ private slots:
 
     void keyboardAndRightButtonRunNothing()
     {
-        load(kExampleProject);
+        loadExpanded(kProject);
         click(indexAt(0));
         Node* clicked = form()->Quest().CurrentNode();
-        QCOMPARE(PreviewLines(form()), (QStringList{"C1", "C2"}));
+        QCOMPARE(previewLines(), (QStringList{"C1", "C2"}));
 
         form()->TV->setFocus();
         QTest::keyClick(form()->TV, Qt::Key_Down);
         QCOMPARE(form()->TV->currentIndex(), indexAt(0, 0));
         QCOMPARE(form()->Quest().CurrentNode(), clicked);
-        QCOMPARE(PreviewLines(form()), (QStringList{"C1", "C2"}));
+        QCOMPARE(previewLines(), (QStringList{"C1", "C2"}));
 
         click(indexAt(1), Qt::RightButton);
         QCOMPARE(form()->TV->currentIndex(), indexAt(0, 0));
         QCOMPARE(form()->Quest().CurrentNode(), clicked);
-        QCOMPARE(PreviewLines(form()), (QStringList{"C1", "C2"}));
+        QCOMPARE(previewLines(), (QStringList{"C1", "C2"}));
     }
 
     void newClearsTheQuestButKeepsThePreview()
     {
-        load(kExampleProject);
+        loadExpanded(kProject);
         click(indexAt(0));
         form()->BitBtn6->click();
         QCOMPARE(form()->TreeModel()->rowCount(), 0);
         QVERIFY(form()->Quest().CurrentNode() == nullptr);
-        QCOMPARE(PreviewLines(form()), (QStringList{"C1", "C2"}));
+        QCOMPARE(previewLines(), (QStringList{"C1", "C2"}));
     }
 
     void saveAndExportWriteTheFilesByteForByte()
     {
-        WriteFile(QStringLiteral("1.urq"), "0|L1|C1@@C2\n1|L2|T1||\n 1|L3|T2|K|M\r2|skipped|\r\n0|L2");
+        writeFile(QStringLiteral("1.urq"), "0|L1|C1@@C2\n1|L2|T1||\n 1|L3|T2|K|M\r2|skipped|\r\n0|L2");
         form()->BitBtn5->click();
         QFile::remove(QStringLiteral("1.urq"));
         form()->BitBtn4->click();
         form()->BitBtn7->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.urq")), kExampleProject);
-        QCOMPARE(ReadFile(QStringLiteral("1.qst")), kExampleScript);
+        QCOMPARE(readFile(QStringLiteral("1.urq")), kProject);
+        QCOMPARE(readFile(QStringLiteral("1.qst")), kScript);
 
         form()->BitBtn6->click();
         form()->BitBtn7->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.qst")), QByteArray("end\r\n"));
+        QCOMPARE(readFile(QStringLiteral("1.qst")), QByteArray("end\r\n"));
         form()->BitBtn5->click();
         form()->BitBtn7->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.qst")), kExampleScript);
+        QCOMPARE(readFile(QStringLiteral("1.qst")), kScript);
     }
 
     void everyCodePageByteComesBackUnchanged()
@@ -351,10 +298,10 @@ private slots:
             if (byte != '|' && byte != '\r' && byte != '\n')
                 label.append(static_cast<char>(byte));
         const QByteArray project = "0|" + label + "|\r\n";
-        load(project);
+        loadExpanded(project);
         QCOMPARE(indexAt(0).data().toString().size(), label.size());
         form()->BitBtn4->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.urq")), project);
+        QCOMPARE(readFile(QStringLiteral("1.urq")), project);
     }
 
     void failuresShowTheErrorBox_data()
@@ -364,7 +311,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("locationsAfter");
-        const QString here = QDir::cleanPath(folder_.path());
+        const QString here = QDir::cleanPath(folder().path());
         QTest::newRow("missing project") << QByteArray() << QString() << "BitBtn5"
                                          << "Cannot open file \"" + here + "/1.urq\". No such file or directory." << 1;
         QTest::newRow("bad level keeps what was read")
@@ -390,10 +337,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, locationsAfter);
         // A quest in memory, so that a failure that wrongly cleared it would show.
-        load("0|Before|\r\n");
+        loadExpanded("0|Before|\r\n");
         QFile::remove(QStringLiteral("1.urq"));
         if (!project.isEmpty())
-            WriteFile(QStringLiteral("1.urq"), project);
+            writeFile(QStringLiteral("1.urq"), project);
         if (!makeFolder.isEmpty())
             QVERIFY(QDir().mkdir(makeFolder));
 
@@ -406,13 +353,13 @@ private slots:
         QCOMPARE(seen.icon, static_cast<int>(QMessageBox::Critical));
         QCOMPARE(seen.text, message);
         QCOMPARE(form()->TreeModel()->rowCount(), locationsAfter);
-        QVERIFY(QDir(folder_.path()).entryList({QStringLiteral("1.*.*")}, QDir::Files).isEmpty());
+        QVERIFY(QDir(folder().path()).entryList({QStringLiteral("1.*.*")}, QDir::Files).isEmpty());
         QVERIFY(form()->isVisible());
     }
 
     void inPlaceEditChangesOnlyTheNodesText()
     {
-        load(kExampleProject);
+        loadExpanded(kProject);
         click(indexAt(0));
         const QString preview = form()->RE->toPlainText();
         Node* current = form()->Quest().CurrentNode();
@@ -427,7 +374,7 @@ private slots:
         QCOMPARE(form()->RE->toPlainText(), preview);
         QCOMPARE(form()->Quest().CurrentNode(), current);
         form()->BitBtn4->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.urq")),
+        QCOMPARE(readFile(QStringLiteral("1.urq")),
                  QByteArray(
                      "0|L1|C1@@C2\r\n1|L2|T1||\r\n1|  \xCD\xEE\xE2\xE0\xFF \xEC\xE5\xF2\xEA\xE0 |T2|K|M\r\n0|L2|\r\n"));
     }
@@ -446,7 +393,7 @@ private slots:
     {
         QFETCH(QString, pasted);
         QFETCH(QString, named);
-        load(kExampleProject);
+        loadExpanded(kProject);
         form()->TV->edit(indexAt(1));
         auto* editor = form()->TV->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor != nullptr);
@@ -462,12 +409,12 @@ private slots:
         QVERIFY2(seen.text.contains(named), qPrintable(seen.text));
         QCOMPARE(form()->Quest().TopLevel(1)->Text(), std::string("L2"));
         form()->BitBtn4->click();
-        QCOMPARE(ReadFile(QStringLiteral("1.urq")), kExampleProject);
+        QCOMPARE(readFile(QStringLiteral("1.urq")), kProject);
     }
 
     void inPlaceEditCancelledByEscOrRefusedWhenUnencodable()
     {
-        load(kExampleProject);
+        loadExpanded(kProject);
         form()->TV->edit(indexAt(1));
         auto* editor = form()->TV->viewport()->findChild<QLineEdit*>();
         QVERIFY(editor != nullptr);

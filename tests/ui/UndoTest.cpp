@@ -1,6 +1,7 @@
 // Undo and redo in the main window with the real keys: each change comes back exactly, with the
 // current node selected and previewed as a click would show it.
 #include "DialogSteps.h"
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "WindowInput.h"
 #include "files/ProjectFile.h"
@@ -13,44 +14,25 @@
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace talewright;
 using test::WindowKey;
 
-class UndoTest : public QObject {
+class UndoTest : public test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    TForm1* form() const { return Forms().Form1; }
-    Quest& quest() const { return form()->Quest(); }
-    QModelIndex indexAt(int row, int child = -1) const
+    void prepare() override
     {
-        const QModelIndex location = form()->TreeModel()->index(row, 0);
-        return child < 0 ? location : form()->TreeModel()->index(child, 0, location);
-    }
-    void writeProject(const QByteArray& project)
-    {
-        QFile file(QStringLiteral("1.urq"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(project), project.size());
-    }
-    void load(const QByteArray& project)
-    {
-        writeProject(project);
-        form()->BitBtn5->click();
-    }
-    void click(const QModelIndex& index)
-    {
-        form()->TV->scrollTo(index);
-        test::WindowMouse::Click(form()->TV->viewport(), form()->TV->visualRect(index).center());
+        form()->BitBtn6->click();
+        form()->RE->clear();
+        form()->TV->setFocus();
     }
     // Keys go to the active window; with no window manager here, closing a dialog activates
     // nothing, where a desktop gives the activation back to the main window.
@@ -66,7 +48,6 @@ private:
     void redo() { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     void redoWithY() { press(Qt::Key_Y, Qt::ControlModifier); }
     std::string saved() const { return ProjectText(quest()); }
-    QString preview() const { return form()->RE->toPlainText(); }
     // The selected node, as the tree shows it; "" when none is selected.
     QString selected() const
     {
@@ -91,45 +72,12 @@ private:
         QCOMPARE(preview(), QString());
     }
 
-    QTemporaryDir folder_;
-    QString startFolder_;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(folder_.isValid());
-        startFolder_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(folder_.path()));
-        CreateForms();
-        form()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form()));
-    }
-
-    void cleanupTestCase()
-    {
-        DestroyForms();
-        QDir::setCurrent(startFolder_);
-    }
-
-    void init()
-    {
-        test::ResetSteps();
-        form()->BitBtn6->click();
-        form()->RE->clear();
-        form()->TV->setFocus();
-    }
-
-    void cleanup()
-    {
-        QVERIFY(!test::WatchdogFired());
-        QVERIFY(test::UnexpectedWindows().isEmpty());
-    }
-
     void deleteIsUndoneAndRedone()
     {
         load("0|A|a\r\n0|B|b1@@b2\r\n1|T|go||\r\n0|C|c\r\n");
         const std::string loaded = saved();
-        click(indexAt(1));
+        windowClick(indexAt(1));
         form()->BitBtn3->click();
         const std::string deleted = saved();
         QCOMPARE(deleted, std::string("0|A|a\r\n0|C|c\r\n"));
@@ -154,7 +102,7 @@ private slots:
     {
         load("0|A|a\r\n1|T|go||\r\n");
         form()->TV->expandAll();
-        click(indexAt(0, 0));
+        windowClick(indexAt(0, 0));
         const std::string first = saved();
         form()->BitBtn6->click();
         QVERIFY(quest().Empty());
@@ -163,7 +111,7 @@ private slots:
         expectCurrentShown("T", QStringLiteral("btn T,go"));
 
         // A Load that stops at a bad level has replaced the quest too.
-        writeProject("0|X|x\r\nbad|Y|\r\n");
+        writeFile(QStringLiteral("1.urq"), "0|X|x\r\nbad|Y|\r\n");
         test::SeenMessageBox seen;
         test::AcceptMessageBox(seen);
         form()->BitBtn5->click();
@@ -189,14 +137,14 @@ private slots:
     void renameAndDialogEditAreUndone()
     {
         load("0|A|a\r\n0|B|b\r\n");
-        click(indexAt(0));
+        windowClick(indexAt(0));
         WindowKey(form(), Qt::Key_F2);
         test::WindowType(form(), "Z");
         WindowKey(form(), Qt::Key_Return);
         QTRY_VERIFY(!form()->TV->Editing());
         QCOMPARE(saved(), std::string("0|Z|a\r\n0|B|b\r\n"));
 
-        click(indexAt(1));
+        windowClick(indexAt(1));
         test::WhenShown(Forms().Form3, [] {
             Forms().Form3->Edit1->setText(QStringLiteral("Q"));
             Forms().Form3->LB->clear();
@@ -220,7 +168,7 @@ private slots:
     void newLocationAndButtonAreUndone()
     {
         load("0|A|a\r\n");
-        click(indexAt(0));
+        windowClick(indexAt(0));
         test::WhenShown(Forms().Form2, [] {
             Forms().Form2->Edit1->setText(QStringLiteral("A"));
             Forms().Form2->Edit2->setText(QStringLiteral("again"));
@@ -260,7 +208,7 @@ private slots:
     void whatChangesNothingIsNoStep()
     {
         load("0|A|a\r\n");
-        click(indexAt(0));
+        windowClick(indexAt(0));
         const int steps = form()->History()->StepCount();
         // Cancelled dialogs, a refused duplicate label and an edit that changes nothing.
         test::WhenShown(Forms().Form3, [] { Forms().Form3->cmdCancel->click(); });
@@ -287,7 +235,7 @@ private slots:
     void keysBelongToTheInPlaceEditor()
     {
         load("0|A|a\r\n");
-        click(indexAt(0));
+        windowClick(indexAt(0));
         const int steps = form()->History()->StepCount();
         const std::string before = saved();
         WindowKey(form(), Qt::Key_F2);
@@ -309,7 +257,7 @@ private slots:
     void keysBelongToAnOpenDialog()
     {
         load("0|A|a\r\n0|B|b\r\n");
-        click(indexAt(1));
+        windowClick(indexAt(1));
         form()->BitBtn3->click();
         const std::string deleted = saved();
         QString afterUndoInTheDialog;
@@ -331,7 +279,7 @@ private slots:
     void previewHasTheFocusAndTheKeysStillUndo()
     {
         load("0|A|a\r\n");
-        click(indexAt(0));
+        windowClick(indexAt(0));
         form()->BitBtn3->click();
         form()->RE->setFocus();
         undo();
