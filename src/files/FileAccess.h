@@ -77,6 +77,17 @@ private:
 // The whole content at once, with the guarantees of AtomicFileWriter.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
 
+// A file written as write(out) makes it, appending to out like to a std::string, with the
+// guarantees of AtomicFileWriter: what is written is never held whole.
+template <typename Write> void WriteFileAsMade(const std::filesystem::path& path, Write&& write)
+{
+    AtomicFileWriter file(path);
+    BufferedFileOutput out(file);
+    write(out);
+    out.Flush();
+    file.Commit();
+}
+
 // "<what> file "<full path>". <system reason without its own final full stop>"
 std::string FileFailureMessage(std::string_view what, const std::filesystem::path& path, int errorNumber);
 

@@ -201,11 +201,7 @@ std::string ProjectText(const Quest& quest)
 void SaveProject(const Quest& quest, const std::filesystem::path& folder)
 {
     // Written as it is made, so a save never holds a second copy of the whole quest.
-    AtomicFileWriter file(folder / kProjectFileName);
-    BufferedFileOutput out(file);
-    WriteProjectLines(quest, out);
-    out.Flush();
-    file.Commit();
+    WriteFileAsMade(folder / kProjectFileName, [&quest](BufferedFileOutput& out) { WriteProjectLines(quest, out); });
 }
 
 void LoadProject(Quest& quest, const std::filesystem::path& folder)

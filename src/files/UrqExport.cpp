@@ -95,11 +95,7 @@ std::string QuestScript(const Quest& quest)
 void ExportQuest(const Quest& quest, const std::filesystem::path& folder)
 {
     // Written as it is made, so an export never holds the whole script.
-    AtomicFileWriter file(folder / kExportFileName);
-    BufferedFileOutput out(file);
-    WriteScript(quest, out);
-    out.Flush();
-    file.Commit();
+    WriteFileAsMade(folder / kExportFileName, [&quest](BufferedFileOutput& out) { WriteScript(quest, out); });
 }
 
 } // namespace talewright

@@ -115,24 +115,25 @@ void QuestHistory::Open(std::unique_ptr<QuestStep> step, Node* currentBefore)
     open_ = std::move(step);
 }
 
+Node* QuestHistory::Added(Node* currentBefore, Node* added)
+{
+    if (added != nullptr)
+        Open(std::make_unique<AddStep>(added), currentBefore);
+    return added;
+}
+
 Node* QuestHistory::AddLocation(std::string label, std::string data)
 {
     CloseStep();
     Node* before = quest_.CurrentNode();
-    Node* added = quest_.AddLocation(std::move(label), std::move(data));
-    if (added != nullptr)
-        Open(std::make_unique<AddStep>(added), before);
-    return added;
+    return Added(before, quest_.AddLocation(std::move(label), std::move(data)));
 }
 
 Node* QuestHistory::AddButton(std::string target, std::string data)
 {
     CloseStep();
     Node* before = quest_.CurrentNode();
-    Node* added = quest_.AddButton(std::move(target), std::move(data));
-    if (added != nullptr)
-        Open(std::make_unique<AddStep>(added), before);
-    return added;
+    return Added(before, quest_.AddButton(std::move(target), std::move(data)));
 }
 
 void QuestHistory::DeleteCurrent()

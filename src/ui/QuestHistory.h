@@ -64,6 +64,8 @@ private:
     class Entry;
 
     void Open(std::unique_ptr<QuestStep> step, Node* currentBefore);
+    // Opens the step of an added node; nothing when none was added.
+    Node* Added(Node* currentBefore, Node* added);
     void KeepFewReplacedQuests();
 
     Quest& quest_;
