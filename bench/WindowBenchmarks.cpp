@@ -371,8 +371,10 @@ void StepUndoRedo(benchmark::State& state, const std::function<void()>& prepare,
     state.counters["redo_ms"] = perRound(redoSeconds) * 1e3;
     state.counters["undo_per_step"] = undoSeconds / stepSeconds;
     state.counters["redo_per_step"] = redoSeconds / stepSeconds;
-    if (hugeLoadSeconds > 0)
+    if (hugeLoadSeconds > 0) {
         state.counters["undo_per_load"] = perRound(undoSeconds) / hugeLoadSeconds;
+        state.counters["redo_per_load"] = perRound(redoSeconds) / hugeLoadSeconds;
+    }
 }
 
 void ClickMiddleLocation()
@@ -694,7 +696,9 @@ int main(int argc, char** argv)
         Comparison::Counted("Huge: undo Load / Load", "HugeLoad", "undo_per_step", 0.1),
         Comparison::Counted("Huge: redo Load / Load", "HugeLoad", "redo_per_step", 1.5),
         Comparison::Counted("Huge: undo New / Load", "HugeNew", "undo_per_load", 0.1),
-        Comparison::Counted("Huge: redo New / New", "HugeNew", "redo_per_step", 1.5),
+        // New itself only sets the quest aside (about 0.2 ms); its redo also empties the preview, as
+        // every undo and redo shows the current node, so like its undo it is weighed against a Load.
+        Comparison::Counted("Huge: redo New / Load", "HugeNew", "redo_per_load", 0.1),
         Comparison::Counted("Peak memory huge Load, New, Load / one Load", "PeakMemory/huge Load New Load",
                             "versus_one_load", 3),
     });

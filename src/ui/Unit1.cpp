@@ -198,13 +198,16 @@ void TForm1::UpdatePreview()
 void TForm1::ShowPreview(const Node* node)
 {
     RE->clear();
-    if (node->Level() == 0) {
-        QStringList lines;
-        ForEachCodeLine(node->Data(), [&lines](std::string_view line) { lines << FromQuestText(line); });
-        RE->setPlainText(lines.join(QLatin1Char('\n')));
-    } else {
-        RE->setPlainText(FromQuestText(RenderButtonStatement(node->Text(), node->Data(), true)));
-    }
+    RE->setPlainText(PreviewText(node));
+}
+
+QString TForm1::PreviewText(const Node* node)
+{
+    if (node->Level() != 0)
+        return FromQuestText(RenderButtonStatement(node->Text(), node->Data(), true));
+    QStringList lines;
+    ForEachCodeLine(node->Data(), [&lines](std::string_view line) { lines << FromQuestText(line); });
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TForm1::ShowCurrentNode()
@@ -220,7 +223,10 @@ void TForm1::ShowCurrentNode()
     const QModelIndex index = model_->IndexOf(current);
     TV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     TV->scrollTo(index);
-    ShowPreview(current);
+    // Laying the same text out again would cost more than the undone change itself.
+    const QString text = PreviewText(current);
+    if (RE->toPlainText() != text)
+        RE->setPlainText(text);
 }
 
 void TForm1::Undo()

@@ -83,6 +83,7 @@ private:
     void FormCreate();
     Node* SelectedNode() const;
     void ShowPreview(const Node* node);
+    static QString PreviewText(const Node* node);
     // Runs a command that may change the quest; its change becomes one step of the history.
     template <typename Body> void Command(Body&& body);
     void LayOut();
