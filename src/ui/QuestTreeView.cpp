@@ -11,6 +11,19 @@
 
 namespace talewright {
 
+namespace {
+
+// Only the left button selects and clicks; any other is taken and does nothing.
+bool OtherThanLeftButton(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 QuestTreeView::QuestTreeView(QWidget* parent) : QTreeView(parent)
 {
     setHeaderHidden(true);
@@ -63,10 +76,8 @@ void QuestTreeView::CancelSlowClickEdit()
 
 void QuestTreeView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
+    if (OtherThanLeftButton(event))
         return;
-    }
     CancelSlowClickEdit();
     const QModelIndex pressed = indexAt(event->position().toPoint());
     const bool onSelectedNode =
@@ -79,10 +90,8 @@ void QuestTreeView::mousePressEvent(QMouseEvent* event)
 
 void QuestTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
+    if (OtherThanLeftButton(event))
         return;
-    }
     QTreeView::mouseReleaseEvent(event);
     if (pressedSelectedNode_.isValid() && indexAt(event->position().toPoint()) == pressedSelectedNode_ &&
         state() != EditingState) {
@@ -94,10 +103,8 @@ void QuestTreeView::mouseReleaseEvent(QMouseEvent* event)
 
 void QuestTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
+    if (OtherThanLeftButton(event))
         return;
-    }
     CancelSlowClickEdit();
     QTreeView::mouseDoubleClickEvent(event);
     emit DoubleClicked();
