@@ -327,16 +327,23 @@ private slots:
         const QByteArray project = "0|" + label + "|pln a\r\n1|" + label + "|" + title + "||" + command + "\r\n";
         load(project);
         form()->TV->expandAll();
-        test::WhenModal([](QWidget* top) {
+        test::SeenCommand seen;
+        qsizetype titleShown = 0;
+        test::WhenModal([&seen, &titleShown](QWidget* top) {
             auto* dialog = qobject_cast<TForm2*>(top);
             if (dialog == nullptr)
                 return;
+            titleShown = dialog->Edit2->text().size();
             dialog->LB->setCurrentRow(0);
-            test::ConfirmCommandDialog(dialog);
+            test::ConfirmCommandDialog(dialog, &seen);
             dialog->BitBtn7->click();
             dialog->cmdOK->click();
         });
         doubleClick(indexAt(0, 0));
+        // Both boxes held the whole text before OK took it back.
+        QCOMPARE(titleShown, title.size());
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text.size(), command.size() - 4);
         test::WhenModal([](QWidget* top) {
             if (auto* dialog = qobject_cast<TForm3*>(top))
                 dialog->cmdOK->click();
