@@ -325,6 +325,7 @@ void EnsureHuge()
 }
 
 double hugeLoadSeconds = 0;
+bool stepDialogFailed = false;
 
 // One kind of step on the huge quest: the command, its undo and its redo, each timed on the
 // processor clock until the window has settled; the step is undone once more untimed, so that
@@ -361,7 +362,7 @@ void StepUndoRedo(benchmark::State& state, const std::function<void()>& prepare,
         Window()->Undo();
         settle();
     }
-    if (!recorded || watchdogFired) {
+    if (!recorded || watchdogFired || stepDialogFailed) {
         state.SkipWithError("the step was not recorded");
         return;
     }
@@ -382,44 +383,33 @@ void ClickMiddleLocation()
     Click(LocationIndex(MiddleRow()));
 }
 
+// A command whose dialog is answered with a text in its first box and OK. The failure flag outlives
+// the step, because a dialog that never came up is answered only after the command has returned.
+template <typename Dialog> void AnswerAndRun(Dialog* dialog, const QString& text, void (TForm1::*command)())
+{
+    WhenShown(
+        dialog,
+        [dialog, text] {
+            dialog->Edit1->setText(text);
+            dialog->cmdOKClick();
+        },
+        stepDialogFailed);
+    (Window()->*command)();
+}
+
 void HugeNewLoc(benchmark::State& state)
 {
     static int labels = 0;
     StepUndoRedo(
         state, ClickMiddleLocation,
-        [] {
-            bool failed = false;
-            TForm3* dialog = Forms().Form3;
-            const QString label = QStringLiteral("отмена%1").arg(++labels);
-            WhenShown(
-                dialog,
-                [dialog, label] {
-                    dialog->Edit1->setText(label);
-                    dialog->cmdOKClick();
-                },
-                failed);
-            Window()->BitBtn1Click();
-        },
-        false);
+        [] { AnswerAndRun(Forms().Form3, QStringLiteral("отмена%1").arg(++labels), &TForm1::BitBtn1Click); }, false);
 }
 
 void HugeNewBtn(benchmark::State& state)
 {
     StepUndoRedo(
         state, ClickMiddleLocation,
-        [] {
-            bool failed = false;
-            TForm2* dialog = Forms().Form2;
-            WhenShown(
-                dialog,
-                [dialog] {
-                    dialog->Edit1->setText(QStringLiteral("комната1"));
-                    dialog->cmdOKClick();
-                },
-                failed);
-            Window()->BitBtn2Click();
-        },
-        false);
+        [] { AnswerAndRun(Forms().Form2, QStringLiteral("комната1"), &TForm1::BitBtn2Click); }, false);
 }
 
 void HugeDelete(benchmark::State& state)
@@ -433,20 +423,7 @@ void HugeEditLocation(benchmark::State& state)
     static int labels = 0;
     StepUndoRedo(
         state, ClickMiddleLocation,
-        [] {
-            bool failed = false;
-            TForm3* dialog = Forms().Form3;
-            const QString label = QStringLiteral("правка%1").arg(++labels);
-            WhenShown(
-                dialog,
-                [dialog, label] {
-                    dialog->Edit1->setText(label);
-                    dialog->cmdOKClick();
-                },
-                failed);
-            Window()->TVDblClick();
-        },
-        false);
+        [] { AnswerAndRun(Forms().Form3, QStringLiteral("правка%1").arg(++labels), &TForm1::TVDblClick); }, false);
 }
 
 void HugeEditButton(benchmark::State& state)
@@ -454,20 +431,7 @@ void HugeEditButton(benchmark::State& state)
     static int targets = 0;
     StepUndoRedo(
         state, [] { Click(ButtonIndex(MiddleRow(), 2)); },
-        [] {
-            bool failed = false;
-            TForm2* dialog = Forms().Form2;
-            const QString target = QStringLiteral("цель%1").arg(++targets);
-            WhenShown(
-                dialog,
-                [dialog, target] {
-                    dialog->Edit1->setText(target);
-                    dialog->cmdOKClick();
-                },
-                failed);
-            Window()->TVDblClick();
-        },
-        false);
+        [] { AnswerAndRun(Forms().Form2, QStringLiteral("цель%1").arg(++targets), &TForm1::TVDblClick); }, false);
 }
 
 void HugeRename(benchmark::State& state)
