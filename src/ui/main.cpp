@@ -1,6 +1,6 @@
 #include "model/Quest.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QApplication>
 

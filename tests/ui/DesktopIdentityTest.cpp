@@ -1,6 +1,6 @@
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit5.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/dialogs/Unit5.h"
 
 #include <QFile>
 #include <QGuiApplication>

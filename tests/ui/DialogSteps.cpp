@@ -3,8 +3,8 @@
 #include "ModalDriver.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/OrderedList.h"
-#include "ui/Unit5.h"
+#include "ui/dialogs/OrderedList.h"
+#include "ui/dialogs/Unit5.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "DialogSteps.h"
 #include "ModalDriver.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QtTest>
 

@@ -4,9 +4,9 @@
 #include "model/Quest.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/QuestTreeModel.h"
-#include "ui/QuestTreeView.h"
-#include "ui/Unit1.h"
+#include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/QuestTreeModel.h"
+#include "ui/tree/QuestTreeModel.h"
 
 #include "model/Quest.h"
 #include "script/LabelReferences.h"

@@ -2,9 +2,9 @@
 #include "FormsFixture.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/OrderedList.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
+#include "ui/dialogs/OrderedList.h"
+#include "ui/dialogs/Unit3.h"
+#include "ui/dialogs/Unit4.h"
 
 #include <QLineEdit>
 #include <QListWidget>

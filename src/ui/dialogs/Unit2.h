@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TDialog.h"
+#include "ui/dialogs/TDialog.h"
 
 #include <string>
 

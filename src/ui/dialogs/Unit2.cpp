@@ -1,9 +1,9 @@
-#include "ui/Unit2.h"
+#include "ui/dialogs/Unit2.h"
 
 #include "script/Text.h"
 #include "ui/ErrorBox.h"
-#include "ui/OrderedList.h"
-#include "ui/Unit5.h"
+#include "ui/dialogs/OrderedList.h"
+#include "ui/dialogs/Unit5.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 #include "FormsFixture.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/Unit2.h"
-#include "ui/Unit5.h"
+#include "ui/dialogs/Unit2.h"
+#include "ui/dialogs/Unit5.h"
 
 #include <QLineEdit>
 #include <QListWidget>

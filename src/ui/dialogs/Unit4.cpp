@@ -1,11 +1,11 @@
-#include "ui/Unit4.h"
+#include "ui/dialogs/Unit4.h"
 
 #include "script/CodeLine.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/Forms.h"
-#include "ui/OrderedList.h"
-#include "ui/Unit5.h"
+#include "ui/dialogs/OrderedList.h"
+#include "ui/dialogs/Unit5.h"
 
 #include <QLabel>
 #include <QLineEdit>

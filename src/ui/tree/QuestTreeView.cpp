@@ -1,6 +1,6 @@
-#include "ui/QuestTreeView.h"
+#include "ui/tree/QuestTreeView.h"
 
-#include "ui/QuestTreeDelegate.h"
+#include "ui/tree/QuestTreeDelegate.h"
 
 #include <QApplication>
 #include <QKeyEvent>

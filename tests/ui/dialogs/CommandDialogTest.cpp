@@ -2,7 +2,7 @@
 #include "FormsFixture.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/Unit5.h"
+#include "ui/dialogs/Unit5.h"
 
 #include <QComboBox>
 #include <QLineEdit>

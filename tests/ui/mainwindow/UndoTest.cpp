@@ -7,12 +7,12 @@
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
 #include "ui/Forms.h"
-#include "ui/QuestHistory.h"
-#include "ui/QuestTreeModel.h"
-#include "ui/QuestTreeView.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/mainwindow/QuestHistory.h"
+#include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/dialogs/Unit2.h"
+#include "ui/dialogs/Unit3.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "ui/TDialog.h"
+#include "ui/dialogs/TDialog.h"
 
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"

@@ -1,4 +1,4 @@
-#include "ui/Unit5.h"
+#include "ui/dialogs/Unit5.h"
 
 #include "script/Commands.h"
 #include "script/Text.h"

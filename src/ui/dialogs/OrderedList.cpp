@@ -1,4 +1,4 @@
-#include "ui/OrderedList.h"
+#include "ui/dialogs/OrderedList.h"
 
 #include "ui/CodePage.h"
 

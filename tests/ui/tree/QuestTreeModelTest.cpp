@@ -1,6 +1,6 @@
 // The tree model answers "has buttons" for top-level rows from a list of its own; that list must
 // follow every change of the quest.
-#include "ui/QuestTreeModel.h"
+#include "ui/tree/QuestTreeModel.h"
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
 

@@ -1,9 +1,9 @@
-#include "ui/Unit3.h"
+#include "ui/dialogs/Unit3.h"
 
 #include "script/Text.h"
 #include "ui/ErrorBox.h"
-#include "ui/OrderedList.h"
-#include "ui/Unit4.h"
+#include "ui/dialogs/OrderedList.h"
+#include "ui/dialogs/Unit4.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "ui/QuestTreeDelegate.h"
+#include "ui/tree/QuestTreeDelegate.h"
 
-#include "ui/QuestTreeModel.h"
+#include "ui/tree/QuestTreeModel.h"
 
 #include <QLineEdit>
 

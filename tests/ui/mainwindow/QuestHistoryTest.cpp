@@ -1,11 +1,11 @@
 // The history against random sequences of every kind of change: undoing all of them gives back the
 // first quest byte for byte with its current node, redoing all of them the last, and at every point
 // the tree model shows exactly the quest.
-#include "ui/QuestHistory.h"
+#include "ui/mainwindow/QuestHistory.h"
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
 #include "ui/CodePage.h"
-#include "ui/QuestTreeModel.h"
+#include "ui/tree/QuestTreeModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>

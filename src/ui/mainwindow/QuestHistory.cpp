@@ -1,4 +1,4 @@
-#include "ui/QuestHistory.h"
+#include "ui/mainwindow/QuestHistory.h"
 
 #include <QUndoCommand>
 

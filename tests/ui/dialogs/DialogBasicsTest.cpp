@@ -6,12 +6,12 @@
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/Forms.h"
-#include "ui/OrderedList.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
-#include "ui/Unit5.h"
+#include "ui/dialogs/OrderedList.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/dialogs/Unit2.h"
+#include "ui/dialogs/Unit3.h"
+#include "ui/dialogs/Unit4.h"
+#include "ui/dialogs/Unit5.h"
 
 #include <QAccessible>
 #include <QClipboard>
