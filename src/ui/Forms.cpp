@@ -35,7 +35,7 @@ void UseTahoma()
 void UseDesktopIdentity()
 {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/talewright.svg")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("talewright"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.talewright.talewright"));
 }
 
 } // namespace

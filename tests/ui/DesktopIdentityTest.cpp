@@ -1,6 +1,6 @@
 #include "ui/Forms.h"
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit5.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -13,6 +13,8 @@ using namespace talewright;
 namespace {
 
 const QString kPackagingDir = QString::fromUtf8(TALEWRIGHT_PACKAGING_DIR);
+// Where the build puts the menu entry it installs.
+const QString kDesktopDir = QString::fromUtf8(TALEWRIGHT_DESKTOP_DIR);
 
 // The value of an unlocalised key in a desktop entry, or a null string.
 QString DesktopEntryValue(const QString& path, const QByteArray& key)
@@ -54,11 +56,23 @@ private slots:
     void desktopFileNameNamesTheInstalledEntry()
     {
         const QString entry =
-            kPackagingDir + QLatin1Char('/') + QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
+            kDesktopDir + QLatin1Char('/') + QGuiApplication::desktopFileName() + QStringLiteral(".desktop");
         QVERIFY2(QFile::exists(entry), qPrintable(entry));
         const QString icon = DesktopEntryValue(entry, "Icon");
         QVERIFY(!icon.isEmpty());
         QVERIFY(QFile::exists(kPackagingDir + QLatin1Char('/') + icon + QStringLiteral(".svg")));
+    }
+
+    // Software centres find the program's description by the menu entry's name.
+    void metadataDescribesTheInstalledEntry()
+    {
+        const QString id = QGuiApplication::desktopFileName();
+        QFile metainfo(kPackagingDir + QLatin1Char('/') + id + QStringLiteral(".metainfo.xml"));
+        QVERIFY2(metainfo.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(metainfo.fileName()));
+        const QString text = QString::fromUtf8(metainfo.readAll());
+        QVERIFY(text.contains(QStringLiteral("<id>") + id + QStringLiteral("</id>")));
+        QVERIFY(text.contains(QStringLiteral("<launchable type=\"desktop-id\">") + id +
+                              QStringLiteral(".desktop</launchable>")));
     }
 };
 
