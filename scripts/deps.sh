@@ -9,6 +9,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wine libqt6svg6
     librsvg2-bin desktop-file-utils file
+    # The package's checks: Debian's checker, the AppStream validator, the manual page's
+    # renderer, the MIME database and the compressor of the manual page and changelog.
+    lintian appstream man-db shared-mime-info gzip dpkg-dev
     "$@"
 )
 
