@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Takes the README's pictures again (docs/main-window.png, docs/line-dialog.png): the editor
+# built in build/ runs on a virtual X server under the Openbox window manager, so the windows
+# have their title bars and frames and keep their real size. The mouse and the keys go through
+# xdotool as a person's would. Usage: scripts/screenshots.sh [:display] (a free one by default).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" xvfb openbox xdotool x11-utils imagemagick
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" --target talewright
+program=$root/build/src/ui/talewright
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [[ $# -gt 0 ]]; then
+    display=$1
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+    pids+=($!)
+else
+    # The server picks a free display and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [[ -s $work/display ]] && break
+        sleep 0.1
+    done
+    display=:$(cat "$work/display")
+fi
+export DISPLAY=$display
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+openbox &
+pids+=($!)
+sleep 1
+
+# The quest in the pictures: a location whose code has a condition, its button, and the
+# location the button leads to. The project file is in Windows-1251, a line per node.
+quest=$work/quest
+mkdir "$quest"
+printf '%s\r\n' \
+    '0|Начало|if ключ = 1 then pln Вы стоите у входа в пещеру. else pln Вокруг темно.' \
+    '1|Пещера|Войти в пещеру||' \
+    '0|Пещера|pln Внутри сыро и тихо.' | iconv -f UTF-8 -t WINDOWS-1251 >"$quest/1.urq"
+
+(cd "$quest" && exec "$program") &
+pids+=($!)
+main=$(xdotool search --sync --onlyvisible --name '^Редактор Talewright$' | head -n 1)
+sleep 1
+
+click() { # window x y [repeat]
+    xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 80 1
+    sleep 0.5
+}
+# The screen within the window's frame, as the window manager draws it (the frame is the
+# client's parent), with whatever stands over the window.
+shoot() { # window file
+    local frame info
+    frame=$(xwininfo -children -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    info=$(xwininfo -id "$frame")
+    field() { sed -n "s/^ *$1: *\([0-9]*\).*/\1/p" <<<"$info"; }
+    import -window root -crop "$(field Width)x$(field Height)+$(field 'Absolute upper-left X')+$(field 'Absolute upper-left Y')" +repage "$2"
+    echo "Took $2 ($(identify -format '%wx%h' "$2"))"
+}
+
+click "$main" 581 20 # Load
+click "$main" 50 15  # the location Начало
+xdotool key --window "$main" Right # shows its button
+sleep 0.5
+shoot "$main" "$root/docs/main-window.png"
+
+# The line dialog over the location dialog: a double-click opens the location, and the code
+# line opens in the line dialog from its Edit button.
+click "$main" 50 15 2
+location=$(xdotool search --sync --onlyvisible --name '^Локация$' | head -n 1)
+xdotool key --window "$location" Tab Down Tab Tab space
+xdotool search --sync --onlyvisible --name '^Строка$' >/dev/null
+sleep 1
+# The dialogs stand over the main window; its frame's rectangle holds all three.
+shoot "$main" "$root/docs/line-dialog.png"
