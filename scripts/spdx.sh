@@ -22,7 +22,7 @@ esac
 comment_for() {
     case "$1" in
     *.h | *.cpp) echo "// $line" ;;
-    CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | .ci/run | fuzz/*.dict | packaging/*.desktop.in | packaging/open)
+    CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | .ci/run | fuzz/*.dict | packaging/*.in)
         echo "# $line"
         ;;
     *.1) echo ".\\\" $line" ;;
