@@ -38,12 +38,15 @@ for _ in $(seq 100); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
 done
-openbox &
+# The window manager's complaints about a missing menu say nothing about the pictures.
+openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
 # The quest in the pictures: a location whose code has a condition, its button, and the
 # location the button leads to. The project file is in Windows-1251, a line per node.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 quest=$work/quest
 mkdir "$quest"
 printf '%s\r\n' \
