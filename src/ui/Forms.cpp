@@ -1,10 +1,10 @@
 #include "ui/Forms.h"
 
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
 #include "ui/dialogs/Unit4.h"
 #include "ui/dialogs/Unit5.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QApplication>
 #include <QFile>
