@@ -86,8 +86,18 @@ private:
     }
 
     void closeBox() { test::WindowClose(form()); }
-    void undo() { test::WindowKey(form(), Qt::Key_Z, Qt::ControlModifier); }
-    void redo() { test::WindowKey(form(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    // Keys go to the active window; with no window manager here, closing a dialog activates
+    // nothing, where a desktop gives the activation back to the main window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        if (QApplication::activeModalWidget() == nullptr && !form()->isActiveWindow()) {
+            form()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form()));
+        }
+        test::WindowKey(form(), key, modifiers);
+    }
+    void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     // A change made with the window's own buttons: the clicked location deleted.
     void deleteLocation(int row)
     {
@@ -106,22 +116,24 @@ private:
 private slots:
     void nothingIsAskedWhenNothingIsUnsaved_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("just loaded") << 0;
-        QTest::newRow("saved after a change") << 1;
-        QTest::newRow("undone back to the load") << 2;
-        QTest::newRow("undone back to the save") << 3;
+        QTest::addColumn<bool>("saveAChange");
+        QTest::addColumn<bool>("undoAChange");
+        QTest::newRow("just loaded") << false << false;
+        QTest::newRow("saved after a change") << true << false;
+        QTest::newRow("undone back to the load") << false << true;
+        QTest::newRow("undone back to the save") << true << true;
     }
 
     void nothingIsAskedWhenNothingIsUnsaved()
     {
-        QFETCH(int, kind);
+        QFETCH(bool, saveAChange);
+        QFETCH(bool, undoAChange);
         load("0|A|a\r\n0|B|b\r\n");
-        if (kind >= 1)
+        if (saveAChange) {
             deleteLocation(0);
-        if (kind == 1 || kind == 3)
             form()->BitBtn4->click();
-        if (kind >= 2) {
+        }
+        if (undoAChange) {
             deleteLocation(0);
             undo();
         }
@@ -221,9 +233,9 @@ private slots:
         // A rename in place is a change too.
         undo();
         windowClick(indexAt(0));
-        test::WindowKey(form(), Qt::Key_F2);
+        press(Qt::Key_F2);
         test::WindowType(form(), "Z");
-        test::WindowKey(form(), Qt::Key_Return);
+        press(Qt::Key_Return);
         QTRY_COMPARE(form()->windowTitle(), kUnsavedTitle);
     }
 
