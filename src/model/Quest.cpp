@@ -86,9 +86,9 @@ bool Quest::LocationExists(std::string_view label) const
 
 Node* Quest::AddLocation(std::string label, std::string data)
 {
-    if (current_ != nullptr && current_->parent_ != nullptr)
-        return nullptr;
-    const std::size_t row = current_ != nullptr ? current_->row_ : roots_.size();
+    // A button stands for its location, so the author's new location is never lost.
+    const Node* before = current_ != nullptr && current_->parent_ != nullptr ? current_->parent_ : current_;
+    const std::size_t row = before != nullptr ? before->row_ : roots_.size();
     if (observer_ != nullptr)
         observer_->BeforeInsert(nullptr, row);
     roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(row),

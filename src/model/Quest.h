@@ -65,7 +65,7 @@ public:
     // Exact byte comparison with the labels of the locations only.
     bool LocationExists(std::string_view label) const;
 
-    // Before a current location, at the end with none; nothing (nullptr) when a button is current.
+    // Before the current location, or before the location of a current button; at the end with none.
     Node* AddLocation(std::string label, std::string data);
     // Last child of the current location; nothing (nullptr) when no location is current.
     Node* AddButton(std::string target, std::string data);

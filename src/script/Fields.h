@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace talewright {
 
@@ -86,6 +90,44 @@ inline TProjectLineFields ProjectLineFields(std::string_view line)
     read.Text = fields.Next();
     read.Data = fields.Rest();
     return read;
+}
+
+// Where a typed text is stored: among the "|"-separated fields of a node's data and of a project
+// line, or also inside a location's code, whose lines are separated by "@@".
+enum class TTextPlace { Field, LocationCode };
+
+// A separator inside a typed text, which would cut the text where it is stored when it is read back.
+struct TSeparatorInText {
+    std::size_t Position;
+    std::string_view Separator;
+};
+
+// The first separator that the text may not hold in its place; nullopt when it holds none.
+inline std::optional<TSeparatorInText> SeparatorIn(std::string_view text, TTextPlace place)
+{
+    std::size_t found = text.find('|');
+    std::string_view separator = "|";
+    if (place == TTextPlace::LocationCode) {
+        const std::size_t lineSeparator = text.find("@@");
+        if (lineSeparator < found) {
+            found = lineSeparator;
+            separator = "@@";
+        }
+    }
+    if (found == std::string_view::npos)
+        return std::nullopt;
+    return TSeparatorInText{found, separator};
+}
+
+// The first code line that would run into the next one when the lines are joined with "@@": one
+// that ends in "@" and is not the last, since "@@@" is read back as "@@" and then "@". nullopt when
+// the lines come back as they are.
+inline std::optional<std::size_t> LineRunningIntoTheNext(const std::vector<std::string>& lines)
+{
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i].back() == '@')
+            return i;
+    return std::nullopt;
 }
 
 } // namespace talewright

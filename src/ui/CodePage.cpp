@@ -69,4 +69,38 @@ QString RefusedTextMessage(const QString& text)
     return {};
 }
 
+std::optional<std::string> ToQuestText(const QString& text, TTextPlace place)
+{
+    std::optional<std::string> bytes = ToQuestText(text);
+    if (bytes && SeparatorIn(*bytes, place))
+        return std::nullopt;
+    return bytes;
+}
+
+QString RefusedTextMessage(const QString& text, TTextPlace place)
+{
+    const std::optional<std::string> bytes = ToQuestText(text);
+    if (!bytes)
+        return RefusedTextMessage(text);
+    const std::optional<TSeparatorInText> separator = SeparatorIn(*bytes, place);
+    if (!separator)
+        return {};
+    if (separator->Separator == "@@")
+        return QStringLiteral("Текст содержит «@@»: так в коде локации разделяются строки, и при чтении "
+                              "строка была бы разрезана на нём. Замените или удалите его.");
+    const QString why = QStringLiteral("символом «|» в файле проекта разделяются поля, и при чтении текст был бы "
+                                       "разрезан на нём.");
+    if (bytes->compare(separator->Position, 2, "||") == 0)
+        return QStringLiteral("Текст содержит «||»: %1 Вместо «||» напишите слово or.").arg(why);
+    return QStringLiteral("Текст содержит символ «|»: %1 Замените или удалите его.").arg(why);
+}
+
+QString LineRunningIntoTheNextMessage(std::string_view line)
+{
+    return QStringLiteral("Строка кода «%1» кончается символом «@»: вместе с разделителем строк «@@» он "
+                          "разрезал бы код при чтении не там. Поставьте эту строку последней или уберите «@» "
+                          "с её конца.")
+        .arg(FromQuestText(line));
+}
+
 } // namespace talewright

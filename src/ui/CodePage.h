@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/Fields.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,5 +20,14 @@ std::optional<std::string> ToQuestText(const QString& text);
 
 // The message shown when a typed text is refused; it names the first character at fault.
 QString RefusedTextMessage(const QString& text);
+
+// A typed text for its place in the quest: refused (nullopt) also when it holds a separator that
+// would cut it there when it is read back, "|" anywhere and "@@" in a location's code.
+std::optional<std::string> ToQuestText(const QString& text, TTextPlace place);
+// The message for a text that the two-argument ToQuestText refuses; it names the character at fault
+// and why it may not stand there.
+QString RefusedTextMessage(const QString& text, TTextPlace place);
+// The message for a code line that ends in "@" and stands before another line.
+QString LineRunningIntoTheNextMessage(std::string_view line);
 
 } // namespace talewright

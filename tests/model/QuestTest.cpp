@@ -71,14 +71,26 @@ TEST(QuestTest, AddLocationBeforeTheFirstLocation)
     ExpectConsistent(quest);
 }
 
-TEST(QuestTest, WithAButtonCurrentNothingIsAdded)
+TEST(QuestTest, WithAButtonCurrentANewLocationGoesBeforeItsLocation)
+{
+    Quest quest;
+    FillSample(quest);
+    quest.SetCurrent(quest.TopLevel(1)->Child(0));
+    Node* added = quest.AddLocation("N", "new");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Outline(quest), (Lines{"0 L1|C1@@C2", "1 a|A||", "1 b|B|k|m", "0 N|new", "0 L2|C3", "1 c|C||", "0 L3|"}));
+    EXPECT_EQ(quest.CurrentNode(), added);
+    EXPECT_EQ(quest.DataAt(3), "new");
+    ExpectConsistent(quest);
+}
+
+TEST(QuestTest, WithAButtonCurrentNoButtonIsAdded)
 {
     Quest quest;
     FillSample(quest);
     Node* button = quest.TopLevel(0)->Child(1);
     quest.SetCurrent(button);
     const Lines before = Outline(quest);
-    EXPECT_EQ(quest.AddLocation("N", "n"), nullptr);
     EXPECT_EQ(quest.AddButton("N", "n||"), nullptr);
     EXPECT_EQ(Outline(quest), before);
     EXPECT_EQ(quest.CurrentNode(), button);
@@ -368,7 +380,7 @@ TEST(QuestTest, EveryOperationIsSafeInEveryState)
         int change[4]; // count change per state, in the order above; -100 means "ends empty"
     };
     const Operation operations[] = {
-        {"AddLocation", [](Quest& q) { q.AddLocation("N", "n"); }, {1, 1, 1, 0}},
+        {"AddLocation", [](Quest& q) { q.AddLocation("N", "n"); }, {1, 1, 1, 1}},
         {"AddButton", [](Quest& q) { q.AddButton("N", "n||"); }, {0, 0, 1, 0}},
         {"DeleteCurrent", [](Quest& q) { q.DeleteCurrent(); }, {0, 0, -2, -1}},
         {"AppendLocation", [](Quest& q) { q.AppendLocation("N", "n"); }, {1, 1, 1, 1}},
@@ -516,12 +528,12 @@ TEST(QuestObserverTest, IsToldParentAndRowBeforeAndAfterEveryChange)
              q.Swap(other);
          },
          {"BeforeReset of 6", "AfterReset of 1"}},
-        {"AddLocation refused",
+        {"AddLocation with a button current",
          [&](Quest& q) {
              q.SetCurrent(button(q, 0, 0));
              q.AddLocation("N", "");
          },
-         {}},
+         {"BeforeInsert top row 0 of 6", "AfterInsert of 7"}},
         {"AddButton refused",
          [](Quest& q) {
              q.SetCurrent(nullptr);

@@ -73,6 +73,15 @@ void WindowKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(handle, key, modifiers);
 }
 
+void WindowClose(QWidget* window)
+{
+    QWindow* handle = window->window()->windowHandle();
+    QVERIFY(handle != nullptr);
+    // The platform window hands the close on as a close event of the window system.
+    handle->close();
+    QCoreApplication::processEvents();
+}
+
 void WindowType(QWidget* window, const char* letters)
 {
     QWindow* handle = window->window()->windowHandle();

@@ -26,6 +26,8 @@ void DoubleClickWithoutLastRelease(QWidget* widget, QPoint at);
 
 // A key pressed and released through the window system, to whatever has the focus in the window.
 void WindowKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A click on the window's close box, as the window system reports it.
+void WindowClose(QWidget* window);
 // Letters typed one after another (ASCII only), the same way.
 void WindowType(QWidget* window, const char* letters);
 

@@ -41,12 +41,12 @@ void TDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-std::optional<std::string> TDialog::TypedText(QLineEdit* edit)
+std::optional<std::string> TDialog::TypedText(QLineEdit* edit, TTextPlace place)
 {
     const QString text = edit->text();
-    std::optional<std::string> bytes = ToQuestText(text);
+    std::optional<std::string> bytes = ToQuestText(text, place);
     if (!bytes) {
-        ShowErrorBox(this, RefusedTextMessage(text));
+        ShowErrorBox(this, RefusedTextMessage(text, place));
         edit->setFocus(Qt::OtherFocusReason);
     }
     return bytes;

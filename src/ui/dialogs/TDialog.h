@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/Fields.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <optional>
@@ -38,9 +40,10 @@ protected:
     // OK is what Enter presses, except on a push button that has the focus: that one is pressed.
     void SetOkButton(QPushButton* ok);
 
-    // The text of an edit box in the quest's code page. A character the code page cannot hold is
-    // reported and nullopt returned, so that OK stores nothing and the dialog stays open.
-    std::optional<std::string> TypedText(QLineEdit* edit);
+    // The text of an edit box in the quest's code page, for its place in the quest. A character the
+    // code page cannot hold, or a separator that would cut the text there, is reported and nullopt
+    // returned, so that OK stores nothing and the dialog stays open with the text.
+    std::optional<std::string> TypedText(QLineEdit* edit, TTextPlace place = TTextPlace::Field);
 
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -43,7 +43,8 @@ TForm2::TForm2(QWidget* parent) : TDialog(parent, QStringLiteral("Кнопка")
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    commandList_ = new OrderedList(LB, EditCommandInDialog);
+    commandList_ =
+        new OrderedList(LB, [](const std::string* command) { return EditCommandInDialog(command, TTextPlace::Field); });
     connect(BitBtn6, &QPushButton::clicked, this, &TForm2::BitBtn6Click);
     connect(BitBtn7, &QPushButton::clicked, this, &TForm2::BitBtn7Click);
     connect(BitBtn8, &QPushButton::clicked, this, &TForm2::BitBtn8Click);

@@ -1,6 +1,8 @@
 #include "ui/dialogs/Unit3.h"
 
+#include "script/Fields.h"
 #include "script/Text.h"
+#include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/dialogs/OrderedList.h"
 #include "ui/dialogs/Unit4.h"
@@ -66,7 +68,15 @@ void TForm3::cmdOKClick()
         const std::optional<std::string> label = TypedText(Edit1);
         if (!label)
             return;
-        Code = Trim(Join(ListEntries(LB), "@@"));
+        const std::vector<std::string> lines = ListEntries(LB);
+        if (const std::optional<std::size_t> runningOn = LineRunningIntoTheNext(lines)) {
+            const int row = static_cast<int>(*runningOn);
+            LB->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            LB->setFocus(Qt::OtherFocusReason);
+            ShowErrorBox(this, LineRunningIntoTheNextMessage(lines[*runningOn]));
+            return;
+        }
+        Code = Trim(Join(lines, "@@"));
         Accepted = true;
         LocLabel = Trim(*label);
         accept();

@@ -57,8 +57,12 @@ TForm4::TForm4(QWidget* parent) : TDialog(parent, QStringLiteral("Строка")
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    mainList_ = new OrderedList(LB1, EditCommandInDialog);
-    alternativeList_ = new OrderedList(LB2, EditCommandInDialog);
+    // The commands of a line are part of a location's code.
+    const auto editCommand = [](const std::string* command) {
+        return EditCommandInDialog(command, TTextPlace::LocationCode);
+    };
+    mainList_ = new OrderedList(LB1, editCommand);
+    alternativeList_ = new OrderedList(LB2, editCommand);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm4::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm4::BitBtn3Click);
@@ -84,7 +88,8 @@ void TForm4::FormShow()
 void TForm4::cmdOKClick()
 {
     Guarded(this, [this] {
-        const std::optional<std::string> condition = TypedText(Edit2);
+        // The condition becomes part of a location's code.
+        const std::optional<std::string> condition = TypedText(Edit2, TTextPlace::LocationCode);
         if (!condition)
             return;
         LineText.clear();

@@ -53,7 +53,7 @@ void TForm5::cmdOKClick()
         std::string parameter;
         // A row without parameter drops the typed text, so only a text that is kept has to fit the code page.
         if (row < kFirstRowWithoutParameter) {
-            std::optional<std::string> typed = TypedText(Edit1);
+            std::optional<std::string> typed = TypedText(Edit1, ParamPlace);
             if (!typed)
                 return;
             parameter = std::move(*typed);
@@ -66,11 +66,12 @@ void TForm5::cmdOKClick()
     });
 }
 
-std::optional<std::string> EditCommandInDialog(const std::string* command)
+std::optional<std::string> EditCommandInDialog(const std::string* command, TTextPlace place)
 {
     TForm5* form = Forms().Form5;
     if (form == nullptr)
         return std::nullopt;
+    form->ParamPlace = place;
     if (command == nullptr) {
         form->Edit1->clear();
         form->ComboBox1->setCurrentIndex(0);

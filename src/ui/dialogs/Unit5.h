@@ -23,6 +23,9 @@ class TForm5 : public TDialog {
 public:
     explicit TForm5(QWidget* parent);
 
+    // Input: where the command is stored, which decides the separators the parameter may not hold.
+    TTextPlace ParamPlace = TTextPlace::Field;
+
     // Results of the last OK, in the quest's code page.
     std::string Keyword;
     std::string Param;
@@ -39,8 +42,9 @@ public slots:
     void cmdOKClick();
 };
 
-// Runs the command dialog for a command list: prepared empty for a new command (nullptr) or from
-// the given command text. Yields the command text when confirmed, nullopt when cancelled.
-std::optional<std::string> EditCommandInDialog(const std::string* command);
+// Runs the command dialog for a command list stored in the given place: prepared empty for a new
+// command (nullptr) or from the given command text. Yields the command text when confirmed, nullopt
+// when cancelled.
+std::optional<std::string> EditCommandInDialog(const std::string* command, TTextPlace place);
 
 } // namespace talewright

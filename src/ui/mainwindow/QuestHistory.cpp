@@ -15,6 +15,7 @@ public:
     explicit AddStep(Node* node) : node_(node) {}
     void Undo(Quest& quest) override { taken_ = quest.TakeOut(node_); }
     void Redo(Quest& quest) override { quest.PutBack(std::move(taken_)); }
+    const Node* PutBackByRedo() const override { return node_; }
 
 private:
     Node* node_;
@@ -82,7 +83,7 @@ public:
     {
         step_->Undo(history_.quest_);
         history_.quest_.SetCurrent(step_->CurrentBefore);
-        emit history_.Restored();
+        emit history_.Restored(step_->CurrentBefore, nullptr);
     }
 
     void redo() override
@@ -93,7 +94,8 @@ public:
         }
         step_->Redo(history_.quest_);
         history_.quest_.SetCurrent(step_->CurrentAfter);
-        emit history_.Restored();
+        // A New or a Load selected nothing when it was done, and selects nothing when it is redone.
+        emit history_.Restored(step_->ReplacesQuest() ? nullptr : step_->CurrentAfter, step_->PutBackByRedo());
     }
 
     bool ReplacesQuest() const { return step_->ReplacesQuest(); }
@@ -181,6 +183,28 @@ void QuestHistory::CloseStep()
     if (replaces)
         KeepFewReplacedQuests();
     emit StepRecorded();
+    NoteUnsaved();
+}
+
+void QuestHistory::MarkSaved()
+{
+    CloseStep();
+    stack_.setClean();
+    NoteUnsaved();
+}
+
+bool QuestHistory::Unsaved() const
+{
+    return open_ != nullptr || !stack_.isClean();
+}
+
+void QuestHistory::NoteUnsaved()
+{
+    const bool unsaved = Unsaved();
+    if (unsaved == unsaved_)
+        return;
+    unsaved_ = unsaved;
+    emit UnsavedChanged(unsaved);
 }
 
 void QuestHistory::KeepFewReplacedQuests()
@@ -200,11 +224,20 @@ void QuestHistory::KeepFewReplacedQuests()
     // Qt's stack drops no command from its bottom once it is filled, so it is filled again with the
     // steps after the oldest replaced quest.
     std::vector<std::unique_ptr<QuestStep>> kept;
-    for (int i = firstReplacing + 1; i < stack_.count(); ++i)
+    const int dropped = firstReplacing + 1;
+    for (int i = dropped; i < stack_.count(); ++i)
         kept.push_back(const_cast<Entry*>(static_cast<const Entry*>(stack_.command(i)))->TakeStep());
+    // The saved step keeps its place among the steps left; one that was dropped can no longer be
+    // reached, and then no step is the saved one.
+    const int saved = stack_.cleanIndex();
     stack_.clear();
-    for (std::unique_ptr<QuestStep>& step : kept)
-        stack_.push(new Entry(*this, std::move(step)));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        stack_.push(new Entry(*this, std::move(kept[i])));
+        if (saved == dropped + static_cast<int>(i) + 1)
+            stack_.setClean();
+    }
+    if (saved < dropped)
+        stack_.resetClean();
 }
 
 void QuestHistory::Undo()
@@ -212,6 +245,7 @@ void QuestHistory::Undo()
     CloseStep();
     if (stack_.canUndo())
         stack_.undo();
+    NoteUnsaved();
 }
 
 void QuestHistory::Redo()
@@ -219,6 +253,7 @@ void QuestHistory::Redo()
     CloseStep();
     if (stack_.canRedo())
         stack_.redo();
+    NoteUnsaved();
 }
 
 bool QuestHistory::CanUndo() const

@@ -19,6 +19,8 @@ public:
     virtual void Redo(Quest& quest) = 0;
     // New and Load: the step holds a whole quest.
     virtual bool ReplacesQuest() const { return false; }
+    // The node that a redo puts back into the tree, so that the window brings it into view.
+    virtual const Node* PutBackByRedo() const { return nullptr; }
 
     // The current node before and after the command that made the step.
     Node* CurrentBefore = nullptr;
@@ -46,6 +48,10 @@ public:
     // New (an empty quest) and Load (the quest read); the quest replaced is kept by the step.
     void Replace(std::unique_ptr<Quest> quest);
     void CloseStep();
+    // The quest is what was just saved or loaded: back at this step, nothing counts as unsaved.
+    void MarkSaved();
+    // Whether the quest differs from what was last saved or loaded.
+    bool Unsaved() const;
 
     void Undo();
     void Redo();
@@ -55,8 +61,12 @@ public:
     int StepCount() const;
 
 signals:
-    // After an undo or a redo: the quest and its current node are as they were then.
-    void Restored();
+    // After an undo or a redo: the quest and its current node are as they were then. shown is the
+    // node to select and preview, as a click would, and none after a redone New or Load, which select
+    // nothing; putBack is a node that a redo put back, to be brought into view, or none.
+    void Restored(Node* shown, const Node* putBack);
+    // Each time the quest comes to differ, or no longer differs, from what was last saved or loaded.
+    void UnsavedChanged(bool unsaved);
     // A change became a step; what could have been redone is gone.
     void StepRecorded();
 
@@ -67,10 +77,13 @@ private:
     // Opens the step of an added node; nothing when none was added.
     Node* Added(Node* currentBefore, Node* added);
     void KeepFewReplacedQuests();
+    void NoteUnsaved();
 
     Quest& quest_;
+    // Its clean state is the step at which the quest was last saved or loaded.
     QUndoStack stack_;
     std::unique_ptr<QuestStep> open_;
+    bool unsaved_ = false;
 };
 
 } // namespace talewright

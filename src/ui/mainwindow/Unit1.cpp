@@ -7,16 +7,19 @@
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/Forms.h"
+#include "ui/dialogs/Unit2.h"
+#include "ui/dialogs/Unit3.h"
 #include "ui/mainwindow/QuestHistory.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
-#include "ui/dialogs/Unit2.h"
-#include "ui/dialogs/Unit3.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,6 +43,11 @@ QPushButton* CommandButton(QWidget* parent, const char* name, const char* captio
     return button;
 }
 
+QString Caption()
+{
+    return QStringLiteral("Редактор Talewright");
+}
+
 std::string ButtonData(const TForm2& form)
 {
     return form.Title + "|" + form.Condition + "|" + form.Commands;
@@ -50,7 +58,7 @@ std::string ButtonData(const TForm2& form)
 TForm1::TForm1(QWidget* parent) : QWidget(parent), client_(new QWidget(this))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Редактор Talewright"));
+    setWindowTitle(Caption());
     client_->setObjectName(QStringLiteral("Client"));
 
     TV = new QuestTreeView(client_);
@@ -151,7 +159,12 @@ void TForm1::FormCreate()
         history_->SetText(node, std::move(text));
         history_->CloseStep();
     });
-    connect(history_, &QuestHistory::Restored, this, &TForm1::ShowCurrentNode);
+    connect(history_, &QuestHistory::Restored, this, &TForm1::ShowRestored);
+    connect(history_, &QuestHistory::UnsavedChanged, this, &TForm1::ShowUnsaved);
+    const auto changed = [this] { discardChosen_ = false; };
+    connect(history_, &QuestHistory::StepRecorded, this, changed);
+    connect(history_, &QuestHistory::Restored, this, changed);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::CommitData);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::Undo);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this), &QShortcut::activated, this,
             &TForm1::Redo);
@@ -163,6 +176,56 @@ template <typename Body> void TForm1::Command(Body&& body)
     Guarded(this, std::forward<Body>(body));
     // Also after a failure: a Load that stopped at a bad level still replaced the quest.
     Guarded(this, [this] { history_->CloseStep(); });
+}
+
+void TForm1::ShowUnsaved(bool unsaved)
+{
+    setWindowTitle(unsaved ? QStringLiteral("*") + Caption() : Caption());
+}
+
+bool TForm1::MayClose()
+{
+    if (!history_->Unsaved() || discardChosen_)
+        return true;
+    QMessageBox box(QMessageBox::Warning, Caption(), QStringLiteral("Сохранить изменения в \"1.urq\"?"),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("SaveChangesBox"));
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    save->setObjectName(QStringLiteral("Save"));
+    discard->setObjectName(QStringLiteral("DontSave"));
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return true;
+    if (box.clickedButton() != save)
+        return false;
+    BitBtn4Click();
+    return !history_->Unsaved();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (MayClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::CommitData(QSessionManager& manager)
+{
+    // Without leave to ask, nothing is decided for the author: the work stays as it is.
+    if (!history_->Unsaved() || !manager.allowsInteraction())
+        return;
+    const bool mayEnd = MayClose();
+    manager.release();
+    if (!mayEnd)
+        manager.cancel();
+    else
+        discardChosen_ = history_->Unsaved();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -210,9 +273,11 @@ QString TForm1::PreviewText(const Node* node)
     return lines.join(QLatin1Char('\n'));
 }
 
-void TForm1::ShowCurrentNode()
+void TForm1::ShowRestored(const Node* shown, const Node* putBack)
 {
-    Node* current = quest_.CurrentNode();
+    if (putBack != nullptr && putBack->Parent() != nullptr)
+        TV->expand(model_->IndexOf(putBack->Parent()));
+    const Node* current = shown;
     if (current == nullptr) {
         TV->selectionModel()->clear();
         RE->clear();
@@ -332,7 +397,10 @@ void TForm1::BitBtn3Click()
 
 void TForm1::BitBtn4Click()
 {
-    Guarded(this, [this] { SaveProject(quest_, std::filesystem::current_path()); });
+    Guarded(this, [this] {
+        SaveProject(quest_, std::filesystem::current_path());
+        history_->MarkSaved();
+    });
 }
 
 void TForm1::BitBtn5Click()
@@ -343,6 +411,8 @@ void TForm1::BitBtn5Click()
         history_->Replace(std::move(read.Read));
         if (read.LevelError)
             throw *read.LevelError;
+        // Only a whole file is what was loaded; a part of one is unsaved work.
+        history_->MarkSaved();
     });
 }
 

@@ -6,6 +6,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class QSessionManager;
 class QToolBar;
 class QToolButton;
 
@@ -28,6 +29,9 @@ class QuestTreeView;
 //   RE           the preview           the clicked node's code or button statement, read-only
 //   ToolBar1     tool bar              ToolButton1 to ToolButton3, which do nothing
 //   Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y       Undo; Redo
+//
+// Closing the window, or the desktop session ending, with changes that were not saved asks whether
+// to save them first; the title carries an asterisk while there are such changes.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -58,9 +62,13 @@ public:
 
     // Makes the selected node current and shows it in the preview.
     void UpdatePreview();
-    // After an undo or a redo: the tree selects the current node and the preview shows it as a
-    // click would; with none, nothing is selected and the preview is empty.
-    void ShowCurrentNode();
+    // After an undo or a redo: the tree selects the shown node and the preview shows it as a click
+    // would; with none, nothing is selected and the preview is empty. A button put back shows under
+    // its expanded location.
+    void ShowRestored(const Node* shown, const Node* putBack);
+    // Whether the window may close: with changes that were not saved, once the author has answered
+    // whether to save them ("Сохранить" saves, and a failed save keeps the window).
+    bool MayClose();
 
 public slots:
     void TVClick();
@@ -78,6 +86,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -87,11 +96,16 @@ private:
     // Runs a command that may change the quest; its change becomes one step of the history.
     template <typename Body> void Command(Body&& body);
     void LayOut();
+    void ShowUnsaved(bool unsaved);
+    void CommitData(QSessionManager& manager);
 
     talewright::Quest quest_;
     QuestTreeModel* model_ = nullptr;
     QuestHistory* history_ = nullptr;
     QWidget* client_ = nullptr;
+    // The author chose not to save when the session ended; the close that follows asks no more,
+    // unless the quest changed since.
+    bool discardChosen_ = false;
 };
 
 } // namespace talewright

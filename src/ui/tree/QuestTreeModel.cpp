@@ -134,9 +134,10 @@ bool QuestTreeModel::setData(const QModelIndex& index, const QVariant& value, in
     if (node == nullptr || role != Qt::EditRole)
         return false;
     const QString typed = value.toString();
-    std::optional<std::string> text = ToQuestText(typed);
+    // A label or a target is a field of its project line.
+    std::optional<std::string> text = ToQuestText(typed, TTextPlace::Field);
     if (!text) {
-        emit TextRefused(RefusedTextMessage(typed));
+        emit TextRefused(RefusedTextMessage(typed, TTextPlace::Field));
         return false;
     }
     if (renamer_)

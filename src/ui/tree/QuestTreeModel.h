@@ -54,7 +54,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
-    // An in-place edit held a character that the quest's code page cannot hold.
+    // An in-place edit held a character that the quest's code page cannot hold, or a "|".
     void TextRefused(const QString& message);
     // A location's new text made these labels come or go: the nodes that lead to one of them
     // gained or lost their mark. (Rows that come or go repaint the whole tree anyway.)

@@ -124,6 +124,22 @@ void QuestTreeView::keyPressEvent(QKeyEvent* event)
 {
     // F2 opens the editor at once, and an editor never opens late under the letters being typed.
     CancelSlowClickEdit();
+    // Space and Enter choose the focused node as a click and a double-click do. Not while a node is
+    // renamed: the Enter that ends the rename comes on here from the editor.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool space = event->key() == Qt::Key_Space;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if ((space || enter) && modifiers == Qt::NoModifier && state() != EditingState && hasFocus()) {
+        event->accept();
+        const QModelIndex node = currentIndex();
+        if (!node.isValid() || selectionModel() == nullptr)
+            return;
+        selectionModel()->select(node, QItemSelectionModel::ClearAndSelect);
+        emit Clicked();
+        if (enter)
+            emit DoubleClicked();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

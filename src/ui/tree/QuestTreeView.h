@@ -11,6 +11,9 @@ namespace talewright {
 // The tree of the main window: only the left mouse button selects and clicks; a right click
 // changes nothing. Click and double-click are reported wherever they land in the tree.
 //
+// Space on the focused node does what a click on it does, Enter what a double-click does; the
+// arrows only move the selection.
+//
 // A modal window opened from a mouse or key event swallows the events that would have followed
 // (the release of a double-click whose dialog is open, the release of a click that ended an
 // in-place edit with a refusal box), so no state here waits for such an event: a click counts
@@ -27,6 +30,7 @@ public:
     void UpdateVisibleRows(const std::function<bool(const QModelIndex&)>& affected);
 
 signals:
+    // A click, or Space; a double-click, or Enter (which comes right after its own Clicked).
     void Clicked();
     void DoubleClicked();
 

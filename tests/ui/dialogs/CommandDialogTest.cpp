@@ -113,7 +113,7 @@ private slots:
         test::SeenCommand onShow;
         test::ConfirmCommandDialog(nullptr, &onShow);
         const std::string command = entry.toStdString();
-        const std::optional<std::string> result = EditCommandInDialog(&command);
+        const std::optional<std::string> result = EditCommandInDialog(&command, TTextPlace::Field);
         QCOMPARE(onShow.row, row);
         QCOMPARE(onShow.text, shown);
         QVERIFY(result.has_value());

@@ -7,11 +7,11 @@
 #include "ui/ErrorBox.h"
 #include "ui/Forms.h"
 #include "ui/dialogs/OrderedList.h"
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
 #include "ui/dialogs/Unit4.h"
 #include "ui/dialogs/Unit5.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -485,16 +485,34 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("named");
-        const char* boxes[][3] = {{"Form2", "Edit3", "button condition"}, {"Form2", "Edit1", "button target"},
-                                  {"Form2", "Edit2", "button title"},     {"Form3", "Edit1", "location label"},
-                                  {"Form4", "Edit2", "line condition"},   {"Form5", "Edit1", "command parameter"}};
-        for (const auto& [dialog, edit, name] : boxes) {
+        QTest::addColumn<bool>("inCode");
+        struct Box {
+            const char* dialog;
+            const char* edit;
+            const char* name;
+            bool inCode;
+        };
+        const Box boxes[] = {{"Form2", "Edit3", "button condition", false},
+                             {"Form2", "Edit1", "button target", false},
+                             {"Form2", "Edit2", "button title", false},
+                             {"Form3", "Edit1", "location label", false},
+                             {"Form4", "Edit2", "line condition", true},
+                             {"Form5", "Edit1", "command parameter", false},
+                             {"Form5", "Edit1", "command parameter in code", true}};
+        for (const auto& [dialog, edit, name, inCode] : boxes) {
             const QString form = QString::fromLatin1(dialog);
             const QString box = QString::fromLatin1(edit);
-            QTest::addRow("%s, not in the code page", name) << form << box << QStringLiteral("зал 中 1") << "中";
+            QTest::addRow("%s, not in the code page", name)
+                << form << box << QStringLiteral("зал 中 1") << "中" << inCode;
             // A pasted line break: the project file would end the line there.
-            QTest::addRow("%s, pasted line feed", name) << form << box << QStringLiteral("зал\n1") << "(LF)";
-            QTest::addRow("%s, pasted carriage return", name) << form << box << QStringLiteral("зал\r\n1") << "(CR)";
+            QTest::addRow("%s, pasted line feed", name) << form << box << QStringLiteral("зал\n1") << "(LF)" << inCode;
+            QTest::addRow("%s, pasted carriage return", name)
+                << form << box << QStringLiteral("зал\r\n1") << "(CR)" << inCode;
+            // The separators of the stored fields: the text would come back cut there.
+            QTest::addRow("%s, bar", name) << form << box << QStringLiteral("Rock | Roll") << "«|»" << inCode;
+            QTest::addRow("%s, double bar", name) << form << box << QStringLiteral("a || b") << "or" << inCode;
+            if (inCode)
+                QTest::addRow("%s, two ats", name) << form << box << QStringLiteral("a@@b") << "«@@»" << inCode;
         }
     }
 
@@ -504,6 +522,8 @@ private slots:
         QFETCH(QString, edit);
         QFETCH(QString, typed);
         QFETCH(QString, named);
+        QFETCH(bool, inCode);
+        const TTextPlace place = inCode ? TTextPlace::LocationCode : TTextPlace::Field;
         TDialog* form = DialogNamed(dialog);
         if (auto* button = qobject_cast<TForm2*>(form)) {
             button->Commands = "cls";
@@ -516,6 +536,7 @@ private slots:
             line->LineText = "old";
         } else if (auto* command = qobject_cast<TForm5*>(form)) {
             command->ComboBox1->setCurrentIndex(1);
+            command->ParamPlace = place;
             command->Keyword = command->Param = "old";
         }
         const QList<QByteArray> before = ResultFields(form);
@@ -548,7 +569,7 @@ private slots:
         });
         form->exec();
         QVERIFY(seen.shown);
-        QCOMPARE(seen.text, RefusedTextMessage(typed));
+        QCOMPARE(seen.text, RefusedTextMessage(typed, place));
         QVERIFY2(seen.text.contains(named), qPrintable(seen.text));
         QCOMPARE(seen.caption, ProgramTitle());
         QCOMPARE(seen.icon, int(QMessageBox::Critical));

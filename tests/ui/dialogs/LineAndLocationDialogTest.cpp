@@ -1,5 +1,6 @@
 #include "DialogSteps.h"
 #include "FormsFixture.h"
+#include "ModalDriver.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
 #include "ui/dialogs/OrderedList.h"
@@ -155,6 +156,46 @@ private slots:
         QCOMPARE(FromQuestText(location->Code), code);
         QCOMPARE(location->LocLabel, std::string("hall"));
         QVERIFY(!line->Accepted);
+    }
+
+    // A line ending in "@" runs into the "@@" that joins it to the next line, and the code would
+    // come back cut elsewhere: OK refuses that order, keeps the dialog open with the line chosen,
+    // and takes the same lines with that line last.
+    void lineEndingInAnAtIsRefusedBeforeAnother()
+    {
+        TForm3* location = Forms().Form3;
+        location->InitialCode = "pln a@@pln mail me at a@";
+        location->Edit1->setText(QStringLiteral("hall"));
+        location->Code = "old";
+        test::SeenMessageBox seen;
+        bool openAfterRefusal = false;
+        bool acceptedAfterRefusal = true;
+        int chosenAfterRefusal = -1;
+        QStringList shownAfterRefusal;
+        test::WhenShown(location, [&] {
+            location->LB->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+            location->BitBtn4->click();
+            location->LB->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+            test::AcceptMessageBox(seen, location);
+            location->cmdOK->click();
+            openAfterRefusal = location->isVisible();
+            acceptedAfterRefusal = location->Accepted;
+            chosenAfterRefusal = location->LB->currentRow();
+            shownAfterRefusal = test::ShownEntries(location->LB);
+            location->BitBtn5->click();
+            location->cmdOK->click();
+        });
+        location->exec();
+        QVERIFY(seen.shown);
+        QVERIFY2(seen.text.contains(QStringLiteral("«@»")), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(QStringLiteral("pln mail me at a@")), qPrintable(seen.text));
+        QVERIFY(openAfterRefusal);
+        QVERIFY(!acceptedAfterRefusal);
+        QCOMPARE(chosenAfterRefusal, 0);
+        QCOMPARE(shownAfterRefusal, (QStringList{"pln mail me at a@", "pln a"}));
+        QVERIFY(location->Accepted);
+        location->Accepted = false;
+        QCOMPARE(location->Code, std::string("pln a@@pln mail me at a@"));
     }
 
     void lineDialogOkComposesTheLine_data()

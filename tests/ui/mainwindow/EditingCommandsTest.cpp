@@ -4,12 +4,12 @@
 #include "model/Quest.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/tree/QuestTreeModel.h"
-#include "ui/tree/QuestTreeView.h"
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
 #include "ui/dialogs/Unit4.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,13 +176,17 @@ private slots:
         QCOMPARE(preview(), QStringLiteral("kept"));
     }
 
-    void newLocationWhileAButtonIsCurrentAddsNothing()
+    // The button stands for its location: the new location goes before it, and the selected button
+    // is current again afterwards.
+    void newLocationWhileAButtonIsCurrentGoesBeforeItsLocation()
     {
-        load("0|A|x\r\n1|B|t||\r\n");
-        click(indexAt(0, 0));
+        load("0|Z|z\r\n0|A|x\r\n1|B|t||\r\n");
+        form()->TV->expandAll();
+        click(indexAt(1, 0));
         test::WhenModal(FillLocation(QStringLiteral("New"), {}));
         form()->BitBtn1->click();
-        QCOMPARE(modelTree(), (QStringList{"A", "  B"}));
+        QCOMPARE(modelTree(), (QStringList{"Z", "New", "A", "  B"}));
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(2)->Child(0));
         QCOMPARE(preview(), QStringLiteral("btn B,t"));
     }
 

@@ -7,14 +7,17 @@
 #include "model/Quest.h"
 #include "ui/Forms.h"
 #include "ui/dialogs/OrderedList.h"
-#include "ui/tree/QuestTreeModel.h"
-#include "ui/tree/QuestTreeView.h"
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
+#include "ui/dialogs/Unit4.h"
 #include "ui/dialogs/Unit5.h"
+#include "ui/mainwindow/QuestHistory.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -40,6 +43,16 @@ private:
     QPoint pointOf(const QModelIndex& index) const { return form()->TV->visualRect(index).center(); }
     void clickNode(const QModelIndex& index) { Click(form()->TV->viewport(), pointOf(index)); }
     void clickButton(QPushButton* button) { Click(button, button->rect().center()); }
+    // A key to the main window. With no window manager here, closing a dialog activates nothing,
+    // where a desktop gives the activation back to the main window.
+    void mainKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        if (QApplication::activeModalWidget() == nullptr && !form()->isActiveWindow()) {
+            form()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form()));
+        }
+        test::WindowKey(form(), key, modifiers);
+    }
     QLineEdit* inPlaceEditor() const { return form()->TV->viewport()->findChild<QLineEdit*>(); }
 
 private slots:
@@ -209,6 +222,249 @@ private slots:
         QTRY_VERIFY(tree->viewport()->grab(row).toImage() != plain);
         test::WindowMouse::Move(tree->viewport(), QPoint(row.right() + 20, tree->viewport()->height() - 5));
         QTRY_COMPARE(tree->viewport()->grab(row).toImage(), plain);
+    }
+
+    // The texts of the first report: each separator is refused where it would cut the text, with
+    // a message that names it, and the dialog keeps what was typed; the quest gets the texts as
+    // changed, and Save and Load bring them back whole.
+    void separatorsTypedIntoTextsAreRefused()
+    {
+        load("");
+        TForm3* location = Forms().Form3;
+        TForm4* line = Forms().Form4;
+        TForm5* command = Forms().Form5;
+        QStringList refusals;
+        QStringList keptAfterRefusal;
+        // The message box that OK on the dialog is expected to bring up, noted and closed.
+        const auto expectRefusal = [&refusals](QWidget* dialog) {
+            test::WhenModal(
+                [&refusals](QWidget* top) {
+                    if (auto* box = qobject_cast<QMessageBox*>(top)) {
+                        refusals << box->text();
+                        box->button(QMessageBox::Ok)->click();
+                    }
+                },
+                dialog);
+        };
+        const auto refusedOk = [&](QWidget* dialog, QPushButton* ok, QLineEdit* edit, const QString& changed) {
+            expectRefusal(dialog);
+            clickButton(ok);
+            keptAfterRefusal << edit->text();
+            edit->setText(changed);
+            clickButton(ok);
+        };
+        const auto commandStep = [&](const QString& typed, const QString& changed) {
+            test::WhenShown(
+                command,
+                [&, typed, changed] {
+                    command->ComboBox1->setCurrentIndex(1);
+                    command->Edit1->setText(typed);
+                    refusedOk(command, command->cmdOK, command->Edit1, changed);
+                },
+                line);
+        };
+        const std::pair<QString, QString> commands[] = {
+            {QStringLiteral("Choose: left | right"), QStringLiteral("Choose: left or right")},
+            {QStringLiteral("mail me at a@@b"), QStringLiteral("mail me at a(at)b")}};
+        test::WhenShown(location, [&] {
+            location->Edit1->setText(QStringLiteral("Start|1"));
+            for (const std::pair<QString, QString>& typed : commands) {
+                test::WhenShown(
+                    line,
+                    [&] {
+                        commandStep(typed.first, typed.second);
+                        clickButton(line->BitBtn1);
+                        clickButton(line->BitBtn12);
+                    },
+                    location);
+                clickButton(location->BitBtn1);
+            }
+            refusedOk(location, location->cmdOK, location->Edit1, QStringLiteral("Start 1"));
+        });
+        clickButton(form()->BitBtn1);
+        QCOMPARE(keptAfterRefusal, (QStringList{"Choose: left | right", "mail me at a@@b", "Start|1"}));
+        QCOMPARE(refusals.size(), 3);
+        QVERIFY2(refusals[0].contains(QStringLiteral("«|»")), qPrintable(refusals[0]));
+        QVERIFY2(refusals[1].contains(QStringLiteral("«@@»")), qPrintable(refusals[1]));
+        QVERIFY2(refusals[2].contains(QStringLiteral("«|»")), qPrintable(refusals[2]));
+
+        // A button's texts: "|" is refused in each, "@@" is no separator there.
+        TForm2* button = Forms().Form2;
+        clickNode(indexAt(0));
+        test::WhenShown(button, [&] {
+            button->Edit1->setText(QStringLiteral("Start 1"));
+            button->Edit2->setText(QStringLiteral("Rock | Roll"));
+            button->Edit3->setText(QStringLiteral("a || b"));
+            refusedOk(button, button->cmdOK, button->Edit3, QStringLiteral("a or b"));
+            // The second OK met the title.
+            keptAfterRefusal << button->Edit2->text();
+            button->Edit2->setText(QStringLiteral("Rock @@ Roll"));
+            clickButton(button->cmdOK);
+        });
+        expectRefusal(button);
+        clickButton(form()->BitBtn2);
+        QCOMPARE(keptAfterRefusal.mid(3), (QStringList{"a || b", "Rock | Roll"}));
+        QCOMPARE(refusals.size(), 5);
+        QVERIFY2(refusals[3].contains(QStringLiteral("or")), qPrintable(refusals[3]));
+        QVERIFY2(refusals[4].contains(QStringLiteral("«|»")), qPrintable(refusals[4]));
+
+        const QByteArray expected = "0|Start 1|pln mail me at a(at)b@@pln Choose: left or right\r\n"
+                                    "1|Start 1|Rock @@ Roll|a or b|\r\n";
+        clickButton(form()->BitBtn4);
+        QCOMPARE(readFile(QStringLiteral("1.urq")), expected);
+        load(expected);
+        clickButton(form()->BitBtn4);
+        QCOMPARE(readFile(QStringLiteral("1.urq")), expected);
+    }
+
+    // A button is the current node when NewLoc is pressed: what the author made in the dialogs
+    // becomes a location before that button's location, as one step.
+    void newLocationWhileAButtonIsCurrentGoesBeforeItsLocation()
+    {
+        loadExpanded("0|A|a\r\n0|B|b\r\n1|T|go||\r\n");
+        clickNode(indexAt(1, 0));
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(1)->Child(0));
+        TForm3* location = Forms().Form3;
+        TForm4* line = Forms().Form4;
+        test::WhenShown(location, [&] {
+            test::WindowType(location, "New");
+            test::WhenShown(
+                line,
+                [&] {
+                    test::AnswerCommandDialog(1, QStringLiteral("hello"), line);
+                    clickButton(line->BitBtn1);
+                    clickButton(line->BitBtn12);
+                },
+                location);
+            clickButton(location->BitBtn1);
+            clickButton(location->cmdOK);
+        });
+        const int steps = form()->History()->StepCount();
+        clickButton(form()->BitBtn1);
+
+        QCOMPARE(modelTree(), (QStringList{"A", "New", "B", "  T"}));
+        QCOMPARE(quest().TopLevel(1)->Data(), std::string("pln hello"));
+        QCOMPARE(form()->History()->StepCount(), steps + 1);
+        // The selected button is current again, as after any NewLoc.
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(2)->Child(0));
+        QCOMPARE(preview(), QStringLiteral("btn T,go"));
+        mainKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(modelTree(), (QStringList{"A", "B", "  T"}));
+    }
+
+    // The arrows move the selection only; Space on the selected node does what a click does, so
+    // that Tab to Delete and Space removes the node chosen with the keys.
+    void spaceOnTheSelectedNodeDoesWhatAClickDoes()
+    {
+        loadExpanded("0|A|a\r\n1|T|go||\r\n0|B|b\r\n");
+        clickNode(indexAt(0));
+        mainKey(Qt::Key_Down);
+        mainKey(Qt::Key_Down);
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(0));
+        QCOMPARE(preview(), QStringLiteral("a"));
+
+        mainKey(Qt::Key_Space);
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(1));
+        QCOMPARE(preview(), QStringLiteral("b"));
+        QCOMPARE(form()->TV->selectionModel()->selectedIndexes(), QModelIndexList{indexAt(1)});
+
+        mainKey(Qt::Key_Up);
+        mainKey(Qt::Key_Space);
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(0)->Child(0));
+        QCOMPARE(preview(), QStringLiteral("btn T,go"));
+
+        for (int i = 0; i < 3; ++i)
+            mainKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form()->BitBtn3);
+        mainKey(Qt::Key_Space);
+        QCOMPARE(modelTree(), (QStringList{"A", "B"}));
+    }
+
+    void enterOnTheSelectedNodeDoesWhatADoubleClickDoes_data()
+    {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("isButton");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Return on a location") << 2 << int(Qt::Key_Return) << false << "B";
+        QTest::newRow("Return on a button") << 1 << int(Qt::Key_Return) << true << "T";
+        QTest::newRow("keypad Enter on a location") << 2 << int(Qt::Key_Enter) << false << "B";
+    }
+
+    // Enter opens the selected node's dialog; the node is current from then on, as after a
+    // double-click, and the dialog's OK changes that node.
+    void enterOnTheSelectedNodeDoesWhatADoubleClickDoes()
+    {
+        QFETCH(int, downs);
+        QFETCH(int, key);
+        QFETCH(bool, isButton);
+        QFETCH(QString, shown);
+        loadExpanded("0|A|a\r\n1|T|go||\r\n0|B|b\r\n");
+        clickNode(indexAt(0));
+        for (int i = 0; i < downs; ++i)
+            mainKey(Qt::Key_Down);
+        TDialog* dialog = isButton ? static_cast<TDialog*>(Forms().Form2) : Forms().Form3;
+        QString opened;
+        test::WhenShown(dialog, [&] {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            opened = edit->text();
+            edit->setText(QStringLiteral("Z"));
+            clickButton(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+        });
+        mainKey(static_cast<Qt::Key>(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(opened, shown);
+        const Node* edited = isButton ? quest().TopLevel(0)->Child(0) : quest().TopLevel(1);
+        QCOMPARE(edited->Text(), std::string("Z"));
+        QCOMPARE(quest().CurrentNode(), edited);
+        // Undo goes back to the node Enter chose, as it does after a double-click.
+        mainKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edited->Text(), shown.toStdString());
+        QCOMPARE(quest().CurrentNode(), edited);
+    }
+
+    // Enter in the in-place editor keeps the new name and opens no dialog.
+    void enterInTheInPlaceEditorOnlyRenames()
+    {
+        loadExpanded("0|A|a\r\n0|B|b\r\n");
+        clickNode(indexAt(1));
+        test::NoModalAbove noDialog(nullptr);
+        mainKey(Qt::Key_F2);
+        QVERIFY(inPlaceEditor() != nullptr);
+        test::WindowType(form(), "C");
+        mainKey(Qt::Key_Return);
+        QTRY_VERIFY(inPlaceEditor() == nullptr);
+        QTest::qWait(50);
+        QCOMPARE(quest().TopLevel(1)->Text(), std::string("C"));
+        QCOMPARE(test::UnexpectedWindows(), QStringList());
+    }
+
+    // What a screen reader is told after Space is what it is told after a click on the same node:
+    // the tree's selected and focused row, and the preview's text.
+    void screenReaderHearsSpaceAsAClick()
+    {
+        loadExpanded("0|A|a\r\n1|T|go||\r\n0|B|b1@@b2\r\n");
+        const auto heard = [this] {
+            QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(form()->TV);
+            QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(form()->RE);
+            QStringList told;
+            for (QAccessibleInterface* cell : tree->tableInterface()->selectedCells())
+                told << QStringLiteral("selected ") + cell->text(QAccessible::Name);
+            if (QAccessibleInterface* focused = tree->focusChild())
+                told << QStringLiteral("focused ") + focused->text(QAccessible::Name);
+            QAccessibleTextInterface* text = preview->textInterface();
+            told << QStringLiteral("preview ") + text->text(0, text->characterCount());
+            return told;
+        };
+        clickNode(indexAt(0));
+        clickNode(indexAt(1));
+        const QStringList afterClick = heard();
+        clickNode(indexAt(0));
+        form()->TV->setFocus();
+        mainKey(Qt::Key_Down);
+        mainKey(Qt::Key_Down);
+        mainKey(Qt::Key_Space);
+        QCOMPARE(heard(), afterClick);
+        QVERIFY2(afterClick.contains(QStringLiteral("preview b1\nb2")), qPrintable(afterClick.join(u',')));
     }
 
     // A screen reader hears each row as the tree shows it: a location's label, a button's target.

@@ -6,13 +6,13 @@
 #include "model/Quest.h"
 #include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/tree/QuestTreeModel.h"
-#include "ui/tree/QuestTreeView.h"
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
 #include "ui/dialogs/Unit4.h"
 #include "ui/dialogs/Unit5.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -386,6 +386,9 @@ private slots:
         QTest::newRow("not in the code page") << QStringLiteral("метка 中") << QStringLiteral("中");
         QTest::newRow("line feed") << QStringLiteral("C1\nC2") << QStringLiteral("(LF)");
         QTest::newRow("carriage return") << QStringLiteral("C1\r\nC2") << QStringLiteral("(CR)");
+        // The file's field separator: the label would come back cut there.
+        QTest::newRow("bar") << QStringLiteral("Start|1") << QStringLiteral("«|»");
+        QTest::newRow("double bar") << QStringLiteral("a || b") << QStringLiteral("or");
     }
 
     // Pasted into the in-place editor, as a text copied from the preview arrives.
@@ -405,7 +408,7 @@ private slots:
         test::AcceptMessageBox(seen);
         test::WindowKey(form(), Qt::Key_Return);
         QTRY_VERIFY(seen.shown);
-        QCOMPARE(seen.text, RefusedTextMessage(pasted));
+        QCOMPARE(seen.text, RefusedTextMessage(pasted, TTextPlace::Field));
         QVERIFY2(seen.text.contains(named), qPrintable(seen.text));
         QCOMPARE(form()->Quest().TopLevel(1)->Text(), std::string("L2"));
         form()->BitBtn4->click();

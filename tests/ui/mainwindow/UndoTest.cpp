@@ -7,12 +7,12 @@
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
 #include "ui/Forms.h"
-#include "ui/mainwindow/QuestHistory.h"
-#include "ui/tree/QuestTreeModel.h"
-#include "ui/tree/QuestTreeView.h"
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
+#include "ui/mainwindow/QuestHistory.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -72,6 +72,16 @@ private:
         QCOMPARE(preview(), QString());
     }
 
+    // As a Load leaves the window: the last location current, nothing selected, nothing previewed.
+    void expectLoadedAndNothingSelected(const char* lastLocation)
+    {
+        QVERIFY(quest().CurrentNode() != nullptr);
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(quest().TopLevelCount() - 1));
+        QCOMPARE(quest().CurrentNode()->Text(), std::string(lastLocation));
+        QCOMPARE(selected(), QString());
+        QCOMPARE(preview(), QString());
+    }
+
 private slots:
     void deleteIsUndoneAndRedone()
     {
@@ -122,7 +132,7 @@ private slots:
         expectCurrentShown("T", QStringLiteral("btn T,go"));
         redo();
         QCOMPARE(saved(), std::string("0|X|x\r\n"));
-        expectCurrentShown("X", QStringLiteral("x"));
+        expectLoadedAndNothingSelected("X");
 
         // A file that cannot be read changes nothing and is no step.
         QFile::remove(QStringLiteral("1.urq"));
@@ -203,6 +213,53 @@ private slots:
         QCOMPARE(saved(), std::string());
         undo();
         QCOMPARE(saved(), std::string("0|A|a\r\n1|A|again||\r\n"));
+    }
+
+    void redoOfNewButtonShowsTheButton_data()
+    {
+        QTest::addColumn<bool>("collapse");
+        QTest::newRow("as the undo left it") << false;
+        QTest::newRow("collapsed after the undo") << true;
+    }
+
+    // The redone button shows under its expanded location, as after NewBtn itself.
+    void redoOfNewButtonShowsTheButton()
+    {
+        QFETCH(bool, collapse);
+        load("0|A|a\r\n1|S|s||\r\n0|B|b\r\n");
+        windowClick(indexAt(0));
+        test::WhenShown(Forms().Form2, [] {
+            Forms().Form2->Edit1->setText(QStringLiteral("T"));
+            Forms().Form2->Edit2->setText(QStringLiteral("t"));
+            Forms().Form2->cmdOK->click();
+        });
+        form()->BitBtn2->click();
+        QVERIFY(form()->TV->isExpanded(indexAt(0)));
+        undo();
+        expectCurrentShown("A", QStringLiteral("a"));
+        if (collapse) {
+            press(Qt::Key_Left, Qt::NoModifier);
+            QVERIFY(!form()->TV->isExpanded(indexAt(0)));
+        }
+        redo();
+        QCOMPARE(saved(), std::string("0|A|a\r\n1|S|s||\r\n1|T|t||\r\n0|B|b\r\n"));
+        expectCurrentShown("A", QStringLiteral("a"));
+        QVERIFY(form()->TV->isExpanded(indexAt(0)));
+    }
+
+    // A redone Load leaves the window as the Load did, whatever the undo showed.
+    void redoOfALoadSelectsNothing()
+    {
+        load("0|A|a\r\n");
+        windowClick(indexAt(0));
+        writeFile(QStringLiteral("1.urq"), "0|B|b\r\n0|C|c\r\n");
+        form()->BitBtn5->click();
+        QCOMPARE(selected(), QString());
+        undo();
+        expectCurrentShown("A", QStringLiteral("a"));
+        redo();
+        QCOMPARE(saved(), std::string("0|B|b\r\n0|C|c\r\n"));
+        expectLoadedAndNothingSelected("C");
     }
 
     void whatChangesNothingIsNoStep()
