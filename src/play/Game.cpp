@@ -183,7 +183,7 @@ std::unique_ptr<Piece> Piece::Parse(std::string_view raw)
         const std::size_t conditionStart = ifAt == std::string_view::npos ? 2 : ifAt + 3;
         const std::size_t then = text.find(" then ");
         const std::size_t nested = text.find(" if ", 1);
-        const std::string_view before = text.substr(0, nested);
+        const std::string_view before = text.substr(0, nested == std::string_view::npos ? nested : nested + 1);
         const bool elseBeforeNested = before.find(" else ") != std::string_view::npos;
         const std::size_t elseAt = elseBeforeNested ? text.find(" else ") : std::string_view::npos;
         if (then != std::string_view::npos) {

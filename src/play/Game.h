@@ -126,7 +126,7 @@ private:
     std::vector<ItemAction> ActionsFor(const std::string& folded, bool& lone) const;
 
     std::shared_ptr<const Script> script_;
-    const GameOptions& options_;
+    GameOptions options_;
     State state_;
     std::optional<State> quickSave_;
     Screen screen_;

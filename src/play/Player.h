@@ -162,6 +162,8 @@ class Session {
 public:
     explicit Session(GameOptions options);
     ~Session();
+    Session(Session&&) noexcept;
+    Session& operator=(Session&&) noexcept;
 
     // A fresh game on the script; the log is emptied. slice: statements to run before returning with
     // Waiting::Running (the caller continues from an idle timer so that the window stays responsive).

@@ -6,6 +6,8 @@ namespace talewright::play {
 Session::Session(GameOptions options) : options_(std::move(options)) {}
 
 Session::~Session() = default;
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
 
 void Session::Start(std::shared_ptr<const Script> script, std::uint64_t slice)
 {
