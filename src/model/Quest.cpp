@@ -79,13 +79,37 @@ bool ShapesScript(const Node& node)
     }
 }
 
-std::size_t Quest::ShapingIn(const Node& node, bool withChildren)
+static bool IsUseLabel(const Node& node)
 {
-    std::size_t count = ShapesScript(node) ? 1 : 0;
+    if (node.Level() != 0)
+        return false;
+    std::string_view label = node.Text();
+    while (!label.empty() && IsLeadingBlank(label.front()))
+        label.remove_prefix(1);
+    if (label.size() < 4 || label[3] != '_')
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((label[i] | 0x20) != "use"[i])
+            return false;
+    return true;
+}
+
+void Quest::Account(const Node& node, bool withChildren, bool adding)
+{
+    if (node.Level() == 0)
+        labelsRevision_ = NewContentId();
+    std::size_t shaping = ShapesScript(node) ? 1 : 0;
+    const std::size_t use = IsUseLabel(node) ? 1 : 0;
     if (withChildren)
         for (const auto& child : node.children_)
-            count += ShapesScript(*child) ? 1 : 0;
-    return count;
+            shaping += ShapesScript(*child) ? 1 : 0;
+    if (adding) {
+        shapingNodes_ += shaping;
+        useLabels_ += use;
+    } else {
+        shapingNodes_ -= shaping;
+        useLabels_ -= use;
+    }
 }
 
 std::unique_ptr<Node> Quest::MakeNode(std::string text, std::string data, Node* parent, std::size_t row)
@@ -117,6 +141,8 @@ void Quest::Clear()
     roots_.clear();
     count_ = 0;
     shapingNodes_ = 0;
+    useLabels_ = 0;
+    labelsRevision_ = NewContentId();
     current_ = nullptr;
     contentId_ = NewContentId();
     if (observer_ != nullptr)
@@ -175,7 +201,7 @@ Node* Quest::AddLocation(std::string label, std::string data)
     Renumber(roots_, row + 1);
     ++count_;
     current_ = roots_[row].get();
-    shapingNodes_ += ShapingIn(*current_, false);
+    Account(*current_, false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -191,7 +217,7 @@ Node* Quest::AddButton(std::string target, std::string data)
         observer_->BeforeInsert(location, row);
     location->children_.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
-    shapingNodes_ += ShapingIn(*location->children_.back(), false);
+    Account(*location->children_.back(), false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return location->children_.back().get();
@@ -203,10 +229,14 @@ void Quest::SetNode(Node* node, std::string text, std::string data)
         return;
     if (observer_ != nullptr)
         observer_->BeforeNodeChange(node);
-    shapingNodes_ -= ShapingIn(*node, false);
+    const std::uint64_t revision = labelsRevision_;
+    const bool sameLabel = node->text_ == text;
+    Account(*node, false, false);
     node->text_ = std::move(text);
     node->data_ = std::move(data);
-    shapingNodes_ += ShapingIn(*node, false);
+    Account(*node, false, true);
+    if (sameLabel)
+        labelsRevision_ = revision;
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -217,9 +247,13 @@ void Quest::SetText(Node* node, std::string text)
         return;
     if (observer_ != nullptr)
         observer_->BeforeNodeChange(node);
-    shapingNodes_ -= ShapingIn(*node, false);
+    const std::uint64_t revision = labelsRevision_;
+    const bool sameLabel = node->text_ == text;
+    Account(*node, false, false);
     node->text_ = std::move(text);
-    shapingNodes_ += ShapingIn(*node, false);
+    Account(*node, false, true);
+    if (sameLabel)
+        labelsRevision_ = revision;
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -240,7 +274,7 @@ TakenNode Quest::TakeOut(Node* node)
     if (observer_ != nullptr)
         observer_->BeforeRemove(parent, row);
     count_ -= 1 + node->children_.size();
-    shapingNodes_ -= ShapingIn(*node, true);
+    Account(*node, true, false);
     if (current_ == node || (current_ != nullptr && current_->parent_ == node))
         current_ = nullptr;
     taken.node_ = std::move(siblings[row]);
@@ -263,7 +297,7 @@ void Quest::PutBack(TakenNode taken)
         observer_->BeforeInsert(taken.parent_, row);
     count_ += 1 + taken.node_->children_.size();
     taken.node_->parent_ = taken.parent_;
-    shapingNodes_ += ShapingIn(*taken.node_, true);
+    Account(*taken.node_, true, true);
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(row), std::move(taken.node_));
     Renumber(siblings, row);
     if (observer_ != nullptr)
@@ -278,7 +312,7 @@ Node* Quest::AppendLocation(std::string label, std::string data)
     roots_.push_back(MakeNode(std::move(label), std::move(data), nullptr, row));
     ++count_;
     current_ = roots_.back().get();
-    shapingNodes_ += ShapingIn(*current_, false);
+    Account(*current_, false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -297,7 +331,7 @@ Node* Quest::AppendButton(std::string target, std::string data)
     siblings.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
     Node* added = siblings.back().get();
-    shapingNodes_ += ShapingIn(*added, false);
+    Account(*added, false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return added;
@@ -312,13 +346,17 @@ void Quest::ReplaceWith(Quest&& other)
     roots_ = std::move(other.roots_);
     count_ = other.count_;
     shapingNodes_ = other.shapingNodes_;
+    useLabels_ = other.useLabels_;
+    labelsRevision_ = NewContentId();
     current_ = other.current_;
     contentId_ = NewContentId();
     other.roots_.clear();
     other.count_ = 0;
     other.shapingNodes_ = 0;
+    other.useLabels_ = 0;
     other.current_ = nullptr;
     other.contentId_ = NewContentId();
+    other.labelsRevision_ = NewContentId();
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -334,6 +372,8 @@ void Quest::Swap(Quest& other)
     std::swap(roots_, other.roots_);
     std::swap(count_, other.count_);
     std::swap(shapingNodes_, other.shapingNodes_);
+    std::swap(useLabels_, other.useLabels_);
+    std::swap(labelsRevision_, other.labelsRevision_);
     std::swap(current_, other.current_);
     std::swap(contentId_, other.contentId_);
     if (other.observer_ != nullptr)

@@ -344,9 +344,8 @@ void Session::Game::Start(std::uint64_t slice)
     SetVariable("urq_mode", Value::String("urqw"));
     state_.Levels.emplace_back();
     state_.Position = script_->First();
-    const std::vector<std::string>& labels = script_->Labels();
-    const std::string first = labels.empty() ? std::string() : LabelName(labels.front());
-    std::string startName = first;
+    const std::string first = script_->FirstLabel();
+    std::string startName = LabelName(first);
     if (!options_.StartLabel.empty()) {
         if (const auto line = script_->FindLabel(options_.StartLabel)) {
             state_.Position = *line;
@@ -355,7 +354,7 @@ void Session::Game::Start(std::uint64_t slice)
             missing_.push_back(options_.StartLabel);
         }
     }
-    if (!labels.empty() || !options_.StartLabel.empty()) {
+    if (!first.empty() || script_->FindLabel(first) || !options_.StartLabel.empty()) {
         SetVariable("current_loc", Value::String(startName));
         SetVariable("previous_loc", Value::String(startName));
     }

@@ -45,6 +45,8 @@ public:
     virtual std::optional<std::size_t> LocationRowOf(std::size_t line) const = 0;
     // Every label of the script, in order, as written after ":" (for "use_" actions and the like).
     virtual const std::vector<std::string>& Labels() const = 0;
+    // The first label line's label, trimmed; empty without labels.
+    virtual std::string FirstLabel() const = 0;
     // The label of the location that holds the line: the nearest label line at or before it, trimmed.
     virtual std::string LocationLabelOf(std::size_t line) const = 0;
     // The folded names of the labels that begin with "use_", first of equal names only, in order.

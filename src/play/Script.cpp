@@ -179,6 +179,7 @@ public:
         return rows_[line];
     }
     const std::vector<std::string>& Labels() const override { return labels_; }
+    std::string FirstLabel() const override { return labels_.empty() ? std::string() : labels_.front(); }
     std::string LocationLabelOf(std::size_t line) const override
     {
         const auto it = std::upper_bound(labelLines_.begin(), labelLines_.end(), line);
@@ -231,6 +232,66 @@ std::string ScriptWithLocations(const Quest& quest, std::vector<std::size_t>& st
     return out;
 }
 
+// The first location of each label, by row: slots hold the upper half of the label's hash beside the
+// row plus one, so a lookup reads another location's label only when the halves agree. It depends on the
+// labels and rows alone, so it is kept while the quest's labels revision stays.
+class LabelTable {
+public:
+    explicit LabelTable(const Quest& quest)
+    {
+        const std::size_t count = quest.TopLevelCount();
+        std::size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity *= 2;
+        slots_.assign(capacity, 0);
+        const std::size_t mask = capacity - 1;
+        for (std::size_t row = 0; row < count; ++row) {
+            const std::string_view label = quest.TopLevel(row)->Text();
+            const std::uint64_t hash = HashName(label);
+            const std::uint64_t tag = hash >> 32 << 32;
+            std::size_t at = hash & mask;
+            bool duplicate = false;
+            for (; slots_[at] != 0; at = (at + 1) & mask)
+                if ((slots_[at] >> 32 << 32) == tag && SameName(quest.TopLevel(RowIn(slots_[at]))->Text(), label)) {
+                    duplicate = true;
+                    break;
+                }
+            if (!duplicate)
+                slots_[at] = tag | (row + 1);
+        }
+    }
+
+    std::optional<std::size_t> Find(const Quest& quest, std::string_view label) const
+    {
+        const std::uint64_t hash = HashName(label);
+        const std::uint64_t tag = hash >> 32 << 32;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask)
+            if ((slots_[at] >> 32 << 32) == tag && SameName(quest.TopLevel(RowIn(slots_[at]))->Text(), label))
+                return RowIn(slots_[at]);
+        return std::nullopt;
+    }
+
+private:
+    static std::size_t RowIn(std::uint64_t slot) { return static_cast<std::size_t>(slot & 0xFFFFFFFFu) - 1; }
+
+    std::vector<std::uint64_t> slots_;
+};
+
+// The table of the last quest read in place: an edit of code keeps it, so replaying after each edit
+// costs no pass over the labels.
+std::shared_ptr<const LabelTable> TableFor(const Quest& quest)
+{
+    static std::uint64_t revision = 0;
+    static std::shared_ptr<const LabelTable> table;
+    if (!table || revision != quest.LabelsRevision()) {
+        table.reset();
+        table = std::make_shared<const LabelTable>(quest);
+        revision = quest.LabelsRevision();
+    }
+    return table;
+}
+
 // The quest read in place: a line is (location row, line within the location) packed in one number,
 // and made only when asked for. The location's lines are its label, its non-blank code lines, its
 // buttons' statements and "end", as the export writes them.
@@ -239,27 +300,9 @@ public:
     static constexpr int kRowShift = 32;
     static constexpr std::size_t kLocalMask = (std::size_t(1) << kRowShift) - 1;
 
-    explicit QuestLinesScript(const Quest& quest) : quest_(quest)
+    QuestLinesScript(const Quest& quest, std::shared_ptr<const LabelTable> table)
+        : quest_(quest), table_(std::move(table))
     {
-        const std::size_t count = quest.TopLevelCount();
-        std::size_t capacity = 16;
-        while (capacity < count * 2)
-            capacity *= 2;
-        slots_.assign(capacity, 0);
-        for (std::size_t row = 0; row < count; ++row) {
-            const std::string_view label = quest.TopLevel(row)->Text();
-            std::size_t at = HashName(label) & (capacity - 1);
-            bool duplicate = false;
-            while (slots_[at] != 0) {
-                if (SameName(quest.TopLevel(slots_[at] - 1)->Text(), label)) {
-                    duplicate = true;
-                    break;
-                }
-                at = (at + 1) & (capacity - 1);
-            }
-            if (!duplicate)
-                slots_[at] = static_cast<std::uint32_t>(row + 1);
-        }
     }
 
     std::size_t LineCount() const override { return quest_.TopLevelCount() << kRowShift; }
@@ -312,12 +355,8 @@ public:
 
     std::optional<std::size_t> FindLabel(std::string_view label) const override
     {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = HashName(label) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-            const std::size_t row = slots_[at] - 1;
-            if (SameName(quest_.TopLevel(row)->Text(), label))
-                return row << kRowShift;
-        }
+        if (const auto row = table_->Find(quest_, label))
+            return *row << kRowShift;
         return std::nullopt;
     }
     std::optional<std::size_t> LocationRowOf(std::size_t line) const override { return line >> kRowShift; }
@@ -330,6 +369,7 @@ public:
         }
         return labels_;
     }
+    std::string FirstLabel() const override { return std::string(TrimJs(quest_.TopLevel(0)->Text())); }
     std::string LocationLabelOf(std::size_t line) const override
     {
         const Node* location = quest_.TopLevel(line >> kRowShift);
@@ -337,7 +377,7 @@ public:
     }
     const std::vector<std::string>& UseLabels() const override
     {
-        if (!useMade_) {
+        if (!useMade_ && quest_.UseLabelLocations() > 0) {
             for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row) {
                 std::string key = LabelName(quest_.TopLevel(row)->Text());
                 if (key.compare(0, 4, "use_") == 0 && FindLabel(key) == (row << kRowShift))
@@ -363,7 +403,7 @@ private:
     }
 
     const Quest& quest_;
-    std::vector<std::uint32_t> slots_;
+    std::shared_ptr<const LabelTable> table_;
     mutable bool labelsMade_ = false;
     mutable bool useMade_ = false;
     mutable std::vector<std::string> labels_;
@@ -384,7 +424,7 @@ std::shared_ptr<const Script> Script::FromQuest(const Quest& quest)
         std::string text = ScriptWithLocations(quest, starts);
         return std::make_shared<TextScript>(std::move(text), quest.TopLevelCount() == 0 ? nullptr : &starts, &quest);
     }
-    return std::make_shared<QuestLinesScript>(quest);
+    return std::make_shared<QuestLinesScript>(quest, TableFor(quest));
 }
 
 } // namespace talewright::play
