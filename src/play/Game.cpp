@@ -244,6 +244,11 @@ struct Session::Game::LineEntry {
 
 namespace {
 
+// What a game may hold in text, buttons and variables before it is stopped like an endless loop: more
+// than any quest shows, little enough that a runaway game never takes the editor's memory.
+constexpr std::size_t kHeldLimit = std::size_t(64) << 20;
+constexpr std::size_t kEntryBytes = 64;
+
 const Piece& EndPiece()
 {
     static const Piece piece = [] {
@@ -287,10 +292,15 @@ void Session::Game::SetVariable(std::string_view folded, Value value)
 {
     const auto found = state_.VariableIndex.find(folded);
     if (found != state_.VariableIndex.end()) {
-        state_.Variables[found->second].second = std::move(value);
+        Value& stored = state_.Variables[found->second].second;
+        state_.VariableBytes += value.IsString() ? value.AsStringUnchecked().size() : 0;
+        state_.VariableBytes -=
+            stored.IsString() ? std::min(state_.VariableBytes, stored.AsStringUnchecked().size()) : 0;
+        stored = std::move(value);
         return;
     }
     state_.VariableIndex.emplace(std::string(folded), state_.Variables.size());
+    state_.VariableBytes += kEntryBytes + 2 * folded.size() + (value.IsString() ? value.AsStringUnchecked().size() : 0);
     state_.Variables.emplace_back(std::string(folded), std::move(value));
 }
 
@@ -420,7 +430,8 @@ void Session::Game::Run(std::uint64_t slice)
     sliceLeft_ = slice;
     for (;;) {
         while (state_.Mode == Status::Running) {
-            if (runStatements_ >= options_.StatementLimit) {
+            if (runStatements_ >= options_.StatementLimit ||
+                state_.TextBytes + state_.ButtonBytes + state_.VariableBytes > kHeldLimit) {
                 OutOfFuel();
                 break;
             }
@@ -597,16 +608,16 @@ void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std
         return;
     }
     case kCls:
-        state_.Text.clear();
-        state_.Buttons.clear();
+        ClearText();
+        ClearButtons();
         state_.Links.clear();
         return;
     case kClst:
-        state_.Text.clear();
+        ClearText();
         state_.Links.clear();
         return;
     case kClsb:
-        state_.Buttons.clear();
+        ClearButtons();
         return;
     case kClsl:
         for (Segment& segment : state_.Text)
@@ -641,6 +652,7 @@ void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std
                 kept.emplace_back(name, *value);
         state_.Variables.clear();
         state_.VariableIndex.clear();
+        state_.VariableBytes = 0;
         for (auto& [name, value] : kept)
             SetVariable(name, std::move(value));
         for (const Item& item : state_.Items)
@@ -849,6 +861,7 @@ std::uint32_t Session::Game::CurrentColor()
 void Session::Game::Print(std::string_view text, bool endsLine)
 {
     const std::uint32_t color = CurrentColor();
+    state_.TextBytes += 2 * text.size() + kEntryBytes;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t open = text.find("[[", at);
@@ -890,8 +903,21 @@ void Session::Game::Print(std::string_view text, bool endsLine)
     state_.Text.push_back(Segment{std::string(text.substr(std::min(at, text.size()))), endsLine, color, -1});
 }
 
+void Session::Game::ClearText()
+{
+    state_.Text.clear();
+    state_.TextBytes = 0;
+}
+
+void Session::Game::ClearButtons()
+{
+    state_.Buttons.clear();
+    state_.ButtonBytes = 0;
+}
+
 void Session::Game::AddButton(std::string target, std::string title)
 {
+    state_.ButtonBytes += kEntryBytes + target.size() + title.size();
     state_.Buttons.push_back(ButtonState{std::move(title), std::move(target)});
 }
 
@@ -921,8 +947,8 @@ void Session::Game::Press(const std::string& target, const std::string& caption)
     Deferred after;
     after.Active = true;
     if (line) {
-        state_.Text.clear();
-        state_.Buttons.clear();
+        ClearText();
+        ClearButtons();
         state_.Links.clear();
         after.IsLabel = true;
         after.Line = *line;
@@ -1017,6 +1043,7 @@ bool Session::Game::Do(Action& action, std::uint64_t slice)
         action.Index = index;
         action.Text = button.Title;
         action.Target = button.Target;
+        state_.ButtonBytes -= std::min(state_.ButtonBytes, kEntryBytes + button.Title.size() + button.Target.size());
         state_.Buttons.erase(state_.Buttons.begin() + static_cast<std::ptrdiff_t>(index));
         Press(button.Target, button.Title);
         break;

@@ -87,6 +87,10 @@ private:
         bool EndOfText = false;
         Deferred After;
         std::uint64_t RandomState = 0;
+        // Roughly what the text, the buttons and the variables take.
+        std::size_t TextBytes = 0;
+        std::size_t ButtonBytes = 0;
+        std::size_t VariableBytes = 0;
     };
     struct LineEntry;
 
@@ -106,6 +110,8 @@ private:
     // Statements.
     void Print(std::string_view text, bool endsLine);
     void AddButton(std::string target, std::string title);
+    void ClearText();
+    void ClearButtons();
     void Goto(std::string_view label, bool asCall);
     void End();
     void Assign(std::string_view name, Value value, const std::string* folded);

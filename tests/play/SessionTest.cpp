@@ -236,6 +236,18 @@ TEST(DecisionsTest, StatementLimitNamesTheLocation)
     EXPECT_EQ(recursion.Current().StoppedAt, "deep");
 }
 
+// A game that grows its text without end is stopped like an endless loop, long before the editor's
+// memory runs out.
+TEST(DecisionsTest, RunawayTextStops)
+{
+    const Session session = Played("a = \"xxxxxxxx\"\n:l\na = a + a\npln #a$\ngoto l");
+    EXPECT_EQ(session.Current().State, Waiting::Stopped);
+    std::size_t bytes = 0;
+    for (const TextRun& run : session.Current().Text)
+        bytes += run.Text.size();
+    EXPECT_LT(bytes, std::size_t(200) << 20);
+}
+
 TEST(DecisionsTest, StrayParenthesisIsNoError)
 {
     const Session session = Played("a = 1)\npln ok #b)$\nend");
