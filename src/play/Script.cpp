@@ -266,9 +266,12 @@ public:
         const std::uint64_t hash = HashName(label);
         const std::uint64_t tag = hash >> 32 << 32;
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask)
-            if ((slots_[at] >> 32 << 32) == tag && SameName(quest.TopLevel(RowIn(slots_[at]))->Text(), label))
+        for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
+            // A quest changed behind a game's back has fewer rows: no lookup reads past them.
+            const Node* location = quest.TopLevel(RowIn(slots_[at]));
+            if ((slots_[at] >> 32 << 32) == tag && location != nullptr && SameName(location->Text(), label))
                 return RowIn(slots_[at]);
+        }
         return std::nullopt;
     }
 
@@ -369,7 +372,11 @@ public:
         }
         return labels_;
     }
-    std::string FirstLabel() const override { return std::string(TrimJs(quest_.TopLevel(0)->Text())); }
+    std::string FirstLabel() const override
+    {
+        const Node* first = quest_.TopLevel(0);
+        return first == nullptr ? std::string() : std::string(TrimJs(first->Text()));
+    }
     std::string LocationLabelOf(std::size_t line) const override
     {
         const Node* location = quest_.TopLevel(line >> kRowShift);
