@@ -642,6 +642,9 @@ void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std
         Stop(Status::Quit);
         return;
     case kSave:
+        // A copy of the whole game: it costs statements in proportion, so saving in a loop cannot outlast
+        // the limit by copying ever more.
+        runStatements_ += (state_.TextBytes + state_.ButtonBytes + state_.VariableBytes) / 256;
         quickSave_ = state_;
         quickSave_->Mode = Status::Running;
         return;

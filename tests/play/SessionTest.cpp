@@ -248,6 +248,17 @@ TEST(DecisionsTest, RunawayTextStops)
     EXPECT_LT(bytes, std::size_t(200) << 20);
 }
 
+// Each save copies the game: a save in an endless loop pays for what it copies, so the limit stops it
+// as soon as it would any other loop.
+TEST(DecisionsTest, SavesInALoopStop)
+{
+    const Session session =
+        Played("a = \"xxxxxxxxxxxxxxxx\"\n:g\na = a + a\nif a < \"y\" and count_g < 14 then goto g\n"
+               ":p\npln #a$\nif count_p < 16 then goto p\n:l\nsave\ngoto l");
+    EXPECT_EQ(session.Current().State, Waiting::Stopped);
+    EXPECT_TRUE(session.Current().HasQuickSave);
+}
+
 TEST(DecisionsTest, StrayParenthesisIsNoError)
 {
     const Session session = Played("a = 1)\npln ok #b)$\nend");
