@@ -388,7 +388,10 @@ void Session::Game::Continue(std::uint64_t slice)
 const Session::Game::LineEntry& Session::Game::EntryAt(std::size_t line)
 {
     std::unique_ptr<LineEntry>* slot = nullptr;
-    if (script_->Dense()) {
+    const bool cut = state_.Language != Dialect::Urqw;
+    if (cut) {
+        slot = &commentsCut_[line];
+    } else if (script_->Dense()) {
         if (dense_.size() < script_->LineCount())
             dense_.resize(script_->LineCount());
         slot = &dense_[line];
@@ -398,6 +401,8 @@ const Session::Game::LineEntry& Session::Game::EntryAt(std::size_t line)
     if (!*slot) {
         auto entry = std::make_unique<LineEntry>();
         std::string text(script_->Line(line, lineBuffer_));
+        if (cut)
+            text = text.substr(0, text.find(';'));
         std::replace(text.begin(), text.end(), '\t', ' ');
         entry->Statement = Piece::Parse(text);
         entry->Next = script_->Next(line);
@@ -588,7 +593,8 @@ void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std
                 state_.Levels.back().ReturnTo = state_.Position;
             } else {
                 state_.Levels.back().Pending.clear();
-                MoveTo(Trimmed(argument));
+                if (state_.Language == Dialect::Urqw || state_.Language == Dialect::Ripurq)
+                    MoveTo(Trimmed(argument));
             }
             Count(cached->Counter);
             state_.Position = line;
@@ -755,7 +761,8 @@ void Session::Game::Goto(std::string_view argument, bool call)
         state_.Levels.back().ReturnTo = state_.Position;
     } else {
         state_.Levels.back().Pending.clear();
-        MoveTo(label);
+        if (state_.Language == Dialect::Urqw || state_.Language == Dialect::Ripurq)
+            MoveTo(label);
     }
     Count("count_" + LabelName(label));
     state_.Position = *line;
@@ -774,6 +781,13 @@ void Session::Game::End()
 
 void Session::Game::Count(const std::string& counter)
 {
+    if (state_.Language == Dialect::Ripurq) {
+        // ripurq counts visits in the variable named after the label itself.
+        const std::string_view label = std::string_view(counter).substr(6);
+        const Value* count = FindVariable(label);
+        SetVariable(label, Value::Number((count != nullptr ? ToNumber(*count) : 0) + 1));
+        return;
+    }
     if (Value* count = FindVariable(counter)) {
         *count = Value::Number(ToNumber(*count) + 1);
         return;
@@ -810,6 +824,11 @@ void Session::Game::Assign(std::string_view rawName, Value value, const std::str
         const std::string mode = ToText(value);
         if (mode != "urqw" && mode != "ripurq" && mode != "dosurq" && mode != "akurq")
             value = Value::String("urqw");
+        const std::string chosen = ToText(value);
+        state_.Language = chosen == "ripurq"   ? Dialect::Ripurq
+                          : chosen == "dosurq" ? Dialect::Dosurq
+                          : chosen == "akurq"  ? Dialect::Akurq
+                                               : Dialect::Urqw;
     } else if (name == "style_dos_textcolor") {
         static constexpr std::uint32_t kPalette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                                        0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
@@ -930,7 +949,8 @@ bool Session::Game::RunCommon()
 {
     const Value* common = FindVariable("common");
     std::string name = "common";
-    if (common != nullptr && !(common->IsNumber() && common->AsNumberUnchecked() == 0) && !common->IsUndefined())
+    if (common != nullptr && !(common->IsNumber() && common->AsNumberUnchecked() == 0) && !common->IsUndefined() &&
+        state_.Language != Dialect::Ripurq)
         name += "_" + ToText(*common);
     const auto line = script_->FindLabel(name);
     if (!line)

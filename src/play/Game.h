@@ -62,6 +62,7 @@ private:
         std::vector<const Piece*> Pending; // the last runs first
     };
     enum class Status : std::uint8_t { Running, End, AnyKey, Input, Pause, Quit, Stopped };
+    enum class Dialect : std::uint8_t { Urqw, Ripurq, Dosurq, Akurq };
     // A press whose common location runs first: what to do once it stops.
     struct Deferred {
         bool Active = false;
@@ -82,6 +83,7 @@ private:
         std::size_t Position = 0;
         std::size_t LastLine = SIZE_MAX;
         Status Mode = Status::Running;
+        Dialect Language = Dialect::Urqw; // urq_mode
         std::string WaitVariable;
         long long PauseMs = 0;
         bool EndOfText = false;
@@ -141,6 +143,7 @@ private:
     std::vector<std::string> missing_;
     std::vector<std::unique_ptr<LineEntry>> dense_;
     std::unordered_map<std::size_t, std::unique_ptr<LineEntry>> sparse_;
+    std::unordered_map<std::size_t, std::unique_ptr<LineEntry>> commentsCut_; // lines read outside urqw
     std::unordered_map<std::string, std::unique_ptr<Piece>> texts_;
     std::string lineBuffer_;
 };
