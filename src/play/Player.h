@@ -51,7 +51,7 @@ struct TextRun {
     bool Underline = false;
     bool Strike = false;
     std::uint32_t Color = kDefaultColor; // 0xRRGGBB
-    int Link = -1;                        // index into Screen::Links, or -1
+    int Link = -1;                       // index into Screen::Links, or -1
 };
 
 struct MenuEntry {
@@ -60,15 +60,15 @@ struct MenuEntry {
 };
 
 struct Link {
-    std::string Target; // Windows-1251, as pressing it runs it
+    std::string Target;          // Windows-1251, as pressing it runs it
     std::vector<MenuEntry> Menu; // [[text|prefix|a,b]]: the entries shown, in order
     bool Used = false;           // used links are shown as plain text
 };
 
 struct Button {
-    std::string Title;  // UTF-8, markup applied: what the play window shows
+    std::string Title;    // UTF-8, markup applied: what the play window shows
     std::string RawTitle; // Windows-1251, after substitution: identifies the choice on replay
-    std::string Target; // Windows-1251
+    std::string Target;   // Windows-1251
 };
 
 struct ItemAction {
@@ -84,13 +84,13 @@ struct InventoryItem {
 };
 
 enum class Waiting : std::uint8_t {
-    Running,  // a run was cut at its slice of statements: call Continue
-    Choice,   // end: buttons, links and inventory wait
+    Running, // a run was cut at its slice of statements: call Continue
+    Choice,  // end: buttons, links and inventory wait
     AnyKey,
     Input,
-    Pause,    // PauseMilliseconds, with everything of Choice allowed meanwhile
+    Pause, // PauseMilliseconds, with everything of Choice allowed meanwhile
     Quit,
-    Stopped,  // the statement limit stopped the game: StoppedAt names the location
+    Stopped, // the statement limit stopped the game: StoppedAt names the location
 };
 
 struct Screen {
@@ -98,11 +98,11 @@ struct Screen {
     std::vector<Link> Links;
     std::vector<Button> Buttons;
     std::vector<InventoryItem> Inventory;
-    std::vector<ItemAction> InventoryMenu; // use_inv_<action>
+    std::vector<ItemAction> InventoryMenu;                // use_inv_<action>
     std::vector<std::pair<std::string, Value>> Variables; // folded names in order of first assignment
     Waiting State = Waiting::Running;
     long long PauseMilliseconds = 0;
-    bool EndOfText = false;                // the run went past the last line (taken as end)
+    bool EndOfText = false;                 // the run went past the last line (taken as end)
     std::vector<std::string> MissingLabels; // goto, proc, btn presses to labels no line has, in this run
     std::string StoppedAt;                  // Stopped: the label of the location the run was in
     std::optional<std::size_t> LocationRow; // the quest's top-level row where the game waits
@@ -112,7 +112,17 @@ struct Screen {
 
 // What the player did: the replay log holds these and nothing else.
 struct Action {
-    enum class Kind : std::uint8_t { Button, Link, MenuEntry, AnyKey, Input, PauseElapsed, UseItem, UseInventory, LoadGame };
+    enum class Kind : std::uint8_t {
+        Button,
+        Link,
+        MenuEntry,
+        AnyKey,
+        Input,
+        PauseElapsed,
+        UseItem,
+        UseInventory,
+        LoadGame
+    };
     Kind Type = Kind::Button;
     std::size_t Index = 0;  // Button: its index then; Link: link index; MenuEntry: entry index in Link Index2
     std::size_t Index2 = 0; // MenuEntry: the entry
@@ -124,9 +134,9 @@ struct Action {
 struct GameOptions {
     static constexpr std::uint64_t kDefaultStatementLimit = 20'000'000;
     std::uint64_t Seed = 1;
-    std::function<double()> SecondsSinceLocalMidnight; // "time"; 0 when empty
-    std::function<double()> DaysSince1970;             // "date"; 0 when empty
-    std::string StartLabel;                            // empty: from the first line
+    std::function<double()> SecondsSinceLocalMidnight;     // "time"; 0 when empty
+    std::function<double()> DaysSince1970;                 // "date"; 0 when empty
+    std::string StartLabel;                                // empty: from the first line
     std::uint64_t StatementLimit = kDefaultStatementLimit; // per run between two waits
 };
 

@@ -190,30 +190,6 @@ std::string ToFixedTwo(double number)
 
 } // namespace
 
-Value Value::Number(double number)
-{
-    Value value;
-    value.kind_ = Kind::Number;
-    value.number_ = number;
-    return value;
-}
-
-Value Value::String(std::string text)
-{
-    Value value;
-    value.kind_ = Kind::String;
-    value.text_ = std::move(text);
-    return value;
-}
-
-Value Value::Boolean(bool truth)
-{
-    Value value;
-    value.kind_ = Kind::Boolean;
-    value.number_ = truth ? 1 : 0;
-    return value;
-}
-
 double StringToNumber(std::string_view text)
 {
     while (!text.empty() && IsJsSpace(static_cast<unsigned char>(text.front())))
