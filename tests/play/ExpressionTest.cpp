@@ -214,21 +214,22 @@ TEST(ExpressionReadingTest, LongExpressionsKeepEveryValue)
     EXPECT_TRUE(SameValue(Evaluate(strings, variables), Str(std::string(41, 'a'))));
 }
 
-TEST(ExpressionReadingTest, AnyBytesNeverThrow)
+TEST(ExpressionReadingTest, AnyTextEvaluatesAlikeEveryTime)
 {
-    // Every short text over the characters that matter to the grammar compiles and evaluates.
+    // Every short text over the characters that matter to the grammar compiles, and its compiled form
+    // gives what a fresh compilation gives, run after run.
     const std::string alphabet = "1a-(+)\" n*=<>";
     FakeVariables variables = Game();
-    std::size_t evaluated = 0;
-    for (std::size_t a = 0; a < alphabet.size(); ++a)
-        for (std::size_t b = 0; b < alphabet.size(); ++b)
-            for (std::size_t c = 0; c < alphabet.size(); ++c)
-                for (std::size_t d = 0; d < alphabet.size(); ++d) {
-                    const std::string text{alphabet[a], alphabet[b], alphabet[c], alphabet[d]};
-                    EXPECT_NO_THROW(Evaluate(text, variables)) << text;
-                    ++evaluated;
+    for (const char a : alphabet)
+        for (const char b : alphabet)
+            for (const char c : alphabet)
+                for (const char d : alphabet) {
+                    const std::string text{a, b, c, d};
+                    const Expression compiled = Expression::Compile(text);
+                    const Value first = compiled.Evaluate(variables);
+                    ASSERT_TRUE(SameValue(compiled.Evaluate(variables), first)) << text;
+                    ASSERT_TRUE(SameValue(Evaluate(text, variables), first)) << text;
                 }
-    EXPECT_EQ(evaluated, alphabet.size() * alphabet.size() * alphabet.size() * alphabet.size());
 }
 
 // --- Wildcards ---
