@@ -788,9 +788,9 @@ std::optional<double> LeadingInteger(std::string_view text)
         radix = 16;
         at += 2;
     }
+    const std::size_t first = at;
     double value = 0;
-    std::size_t digits = 0;
-    for (; at < text.size(); ++at, ++digits) {
+    for (; at < text.size(); ++at) {
         const char c = text[at];
         int digit = 99;
         if (c >= '0' && c <= '9')
@@ -803,8 +803,11 @@ std::optional<double> LeadingInteger(std::string_view text)
             break;
         value = value * radix + digit;
     }
-    if (digits == 0)
+    if (at == first)
         return std::nullopt;
+    // Many decimal digits are rounded once, as a whole, not digit by digit.
+    if (radix == 10)
+        value = StringToNumber(text.substr(first, at - first));
     return negative ? -value : value;
 }
 

@@ -408,6 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LeadingCase{"HexWithoutDigits", "0x", std::nullopt}, LeadingCase{"Zero", "0", 0},
                     LeadingCase{"NegativeZero", "-0", -0.0}, LeadingCase{"Word", "abc", std::nullopt},
                     LeadingCase{"Empty", "", std::nullopt}, LeadingCase{"SignOnly", "-", std::nullopt},
+                    LeadingCase{"ManyDigitsRoundedOnce", "123456789012345678901234567890", 1.2345678901234568e+29},
                     LeadingCase{"SpaceAfterSign", "- 5", std::nullopt}),
     CaseName<LeadingCase>);
 
