@@ -2,7 +2,7 @@
 #include "play/Expression.h"
 
 #include "CoreTestSupport.h"
-#include "play/PlayTestSupport.h"
+#include "play/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "play/Value.h"
 
 #include "CoreTestSupport.h"
-#include "play/PlayTestSupport.h"
+#include "play/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
