@@ -344,7 +344,7 @@ Value Apply(Op op, const Value& left, const Value& right)
 
 // An expression in evaluation order.
 struct Code {
-    std::vector<Instruction> code; // in evaluation order
+    std::vector<Instruction> code;
     std::vector<std::string> names;
     std::vector<std::string> literals;
     std::size_t depth = 0; // the most values the evaluation holds at once
