@@ -230,12 +230,12 @@ struct Slot {
 
 constexpr std::size_t kSlots = 16;
 
-Slot SlotOf(const Value& value)
+inline Slot SlotOf(const Value& value)
 {
     return {value.IsUndefined() ? kNaN : value.AsNumberUnchecked(), value.GetKind()};
 }
 
-Value ValueOf(Slot slot)
+inline Value ValueOf(Slot slot)
 {
     switch (slot.kind) {
     case Value::Kind::Number:
@@ -344,10 +344,41 @@ Value Apply(Op op, const Value& left, const Value& right)
 
 // An expression in evaluation order.
 struct Code {
-    std::vector<Instruction> code; // in evaluation order
+    std::vector<Instruction> code;
     std::vector<std::string> names;
     std::vector<std::string> literals;
     std::size_t depth = 0; // the most values the evaluation holds at once
+
+    // An operand alone, or two operands and their operator: most expressions, evaluated without the loop.
+    enum class Shape : std::uint8_t { General, Operand, Binary };
+    Shape shape = Shape::General;
+
+    void FindShape()
+    {
+        const auto isOperand = [](const Instruction& instruction) {
+            return instruction.op == Op::Number || instruction.op == Op::Variable || instruction.op == Op::Quoted ||
+                   instruction.op == Op::AtLeast;
+        };
+        if (code.size() == 1 && isOperand(code[0]))
+            shape = Shape::Operand;
+        else if (code.size() == 3 && isOperand(code[0]) && isOperand(code[1]) && !isOperand(code[2]) &&
+                 code[2].op != Op::Not)
+            shape = Shape::Binary;
+    }
+
+    Value Load(const Instruction& instruction, VariableReader& variables) const
+    {
+        switch (instruction.op) {
+        case Op::Number:
+            return Value::Number(instruction.number);
+        case Op::Variable:
+            return variables.Read(names[instruction.name]);
+        case Op::Quoted:
+            return ReadQuoted(instruction, variables);
+        default:
+            return Value::Boolean(ToNumber(variables.Read(names[instruction.name])) >= instruction.number);
+        }
+    }
 
     Value ReadQuoted(const Instruction& instruction, VariableReader& variables) const
     {
@@ -535,6 +566,7 @@ Expression Expression::Compile(std::string_view text)
     Expression expression;
     expression.program_ = std::make_unique<Program>();
     Compiler(*expression.program_).Run(text);
+    expression.program_->FindShape();
     return expression;
 }
 
@@ -543,6 +575,15 @@ Value Expression::Evaluate(VariableReader& variables) const
     if (!program_)
         return Value();
     const Program& program = *program_;
+    if (program.shape == Code::Shape::Operand)
+        return program.Load(program.code[0], variables);
+    if (program.shape == Code::Shape::Binary) {
+        const Value left = program.Load(program.code[0], variables);
+        const Value right = program.Load(program.code[1], variables);
+        if (left.IsString() || right.IsString())
+            return Apply(program.code[2].op, left, right);
+        return ValueOf(ApplyToSlots(program.code[2].op, SlotOf(left), SlotOf(right)));
+    }
     if (program.depth > kSlots)
         return program.EvaluateWithStrings(0, {}, variables);
 
@@ -747,9 +788,9 @@ std::optional<double> LeadingInteger(std::string_view text)
         radix = 16;
         at += 2;
     }
+    const std::size_t first = at;
     double value = 0;
-    std::size_t digits = 0;
-    for (; at < text.size(); ++at, ++digits) {
+    for (; at < text.size(); ++at) {
         const char c = text[at];
         int digit = 99;
         if (c >= '0' && c <= '9')
@@ -762,8 +803,11 @@ std::optional<double> LeadingInteger(std::string_view text)
             break;
         value = value * radix + digit;
     }
-    if (digits == 0)
+    if (at == first)
         return std::nullopt;
+    // Many decimal digits are rounded once, as a whole, not digit by digit.
+    if (radix == 10)
+        value = StringToNumber(text.substr(first, at - first));
     return negative ? -value : value;
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// 0x80..0xBF; 0x98 has no character in the code page, and a browser shows it as the C1 control U+0098.
+// 0x80..0xBF; 0x98 has no character in the code page, and web decoders give the C1 control U+0098 for it.
 constexpr std::array<char16_t, 64> kUpperHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
     0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
@@ -35,7 +35,7 @@ constexpr char32_t CodePoint(unsigned byte)
     return 0x0410 + (byte - 0xC0);
 }
 
-// Lower case as a browser's toLowerCase gives it for the characters this code page holds.
+// Lower case as JS's toLowerCase gives it for the characters this code page holds.
 constexpr char32_t LowerCodePoint(char32_t c)
 {
     if (c >= U'A' && c <= U'Z')
@@ -189,30 +189,6 @@ std::string ToFixedTwo(double number)
 }
 
 } // namespace
-
-Value Value::Number(double number)
-{
-    Value value;
-    value.kind_ = Kind::Number;
-    value.number_ = number;
-    return value;
-}
-
-Value Value::String(std::string text)
-{
-    Value value;
-    value.kind_ = Kind::String;
-    value.text_ = std::move(text);
-    return value;
-}
-
-Value Value::Boolean(bool truth)
-{
-    Value value;
-    value.kind_ = Kind::Boolean;
-    value.number_ = truth ? 1 : 0;
-    return value;
-}
 
 double StringToNumber(std::string_view text)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace talewright::play {
 
@@ -13,9 +14,9 @@ public:
     enum class Kind : std::uint8_t { Undefined, Number, String, Boolean };
 
     Value() = default;
-    static Value Number(double number);
-    static Value String(std::string text);
-    static Value Boolean(bool truth);
+    static Value Number(double number) { return Value(Kind::Number, number); }
+    static Value String(std::string text) { return Value(std::move(text)); }
+    static Value Boolean(bool truth) { return Value(Kind::Boolean, truth ? 1 : 0); }
 
     Kind GetKind() const { return kind_; }
     bool IsNumber() const { return kind_ == Kind::Number; }
@@ -28,6 +29,9 @@ public:
     bool AsBooleanUnchecked() const { return number_ != 0; }
 
 private:
+    Value(Kind kind, double number) : kind_(kind), number_(number) {}
+    explicit Value(std::string text) : kind_(Kind::String), text_(std::move(text)) {}
+
     Kind kind_ = Kind::Undefined;
     double number_ = 0; // the number, or 1/0 for a boolean
     std::string text_;
