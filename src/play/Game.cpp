@@ -650,7 +650,7 @@ void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std
     case kSave:
         // A copy of the whole game: it costs statements in proportion, so saving in a loop cannot outlast
         // the limit by copying ever more.
-        runStatements_ += (state_.TextBytes + state_.ButtonBytes + state_.VariableBytes) / 256;
+        runStatements_ += SaveCost();
         quickSave_ = state_;
         quickSave_->Mode = Status::Running;
         return;
@@ -777,6 +777,15 @@ void Session::Game::End()
     }
     state_.Levels.back().Pending.clear();
     Stop(Status::End);
+}
+
+std::uint64_t Session::Game::SaveCost() const
+{
+    std::size_t entries = state_.Variables.size() + state_.Text.size() + state_.Buttons.size() + state_.Links.size() +
+                          state_.Items.size();
+    for (const Level& level : state_.Levels)
+        entries += 1 + level.Pending.size();
+    return (state_.TextBytes + state_.ButtonBytes + state_.VariableBytes) / 256 + entries / 4;
 }
 
 void Session::Game::Count(const std::string& counter)

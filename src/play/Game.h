@@ -118,6 +118,8 @@ private:
     void End();
     void Assign(std::string_view name, Value value, const std::string* folded);
     void Count(const std::string& counter);
+    // What a quick save costs in statements: in proportion to what it copies.
+    std::uint64_t SaveCost() const;
     void MoveTo(std::string_view location);
     void ChangeItem(std::string_view name, double change, bool setCount);
     void SetVariable(std::string_view folded, Value value);

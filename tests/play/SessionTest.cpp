@@ -259,6 +259,12 @@ TEST(DecisionsTest, SavesInALoopStop)
     EXPECT_TRUE(session.Current().HasQuickSave);
 }
 
+TEST(DecisionsTest, SavesInDeepCallsStop)
+{
+    const Session session = Played(":p\nsave\nproc p");
+    EXPECT_EQ(session.Current().State, Waiting::Stopped);
+}
+
 TEST(DecisionsTest, StrayParenthesisIsNoError)
 {
     const Session session = Played("a = 1)\npln ok #b)$\nend");
