@@ -1,14 +1,116 @@
 #include "model/Quest.h"
 
 #include "model/QuestObserver.h"
+#include "script/Fields.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace talewright {
+
+namespace {
+
+// Runs at every node of a load: sixteen bytes at a time, since the scan must stay a small part of it.
+bool HasSpecialByte(std::string_view text)
+{
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    std::size_t at = 0;
+    Bytes slash;
+    Bytes cr;
+    Bytes lf;
+    for (int i = 0; i < 16; ++i) {
+        slash[i] = '/';
+        cr[i] = '\r';
+        lf[i] = '\n';
+    }
+    for (; at + 16 <= text.size(); at += 16) {
+        Bytes chunk;
+        std::memcpy(&chunk, text.data() + at, 16);
+        const Bytes hit = (chunk == slash) | (chunk == cr) | (chunk == lf);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, 16);
+        if ((halves[0] | halves[1]) != 0)
+            return true;
+    }
+    for (; at < text.size(); ++at)
+        if (text[at] == '/' || text[at] == '\r' || text[at] == '\n')
+            return true;
+    return false;
+}
+
+bool HasShapingText(std::string_view text)
+{
+    return HasSpecialByte(text) &&
+           (text.find("/*") != std::string_view::npos || text.find_first_of("\r\n") != std::string_view::npos);
+}
+
+// The blanks a player strips from the start of a line: JavaScript's white space in Windows-1251.
+bool IsLeadingBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\xA0';
+}
+
+} // namespace
+
+bool ShapesScript(const Node& node)
+{
+    if (HasShapingText(node.Text()) || HasShapingText(node.Data()))
+        return true;
+    if (node.Level() != 0)
+        return false;
+    // A label or a continuation inside code: every code line's first byte past the blanks.
+    const std::string_view code = LocationCode(node.Data());
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = start;
+        while (at < code.size() && IsLeadingBlank(code[at]))
+            ++at;
+        if (at < code.size() && (code[at] == ':' || code[at] == '_'))
+            return true;
+        const std::size_t next = code.find("@@", start);
+        if (next == std::string_view::npos)
+            return false;
+        start = next + 2;
+    }
+}
+
+static bool IsUseLabel(const Node& node)
+{
+    if (node.Level() != 0)
+        return false;
+    std::string_view label = node.Text();
+    while (!label.empty() && IsLeadingBlank(label.front()))
+        label.remove_prefix(1);
+    if (label.size() < 4 || label[3] != '_')
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((label[i] | 0x20) != "use"[i])
+            return false;
+    return true;
+}
+
+void Quest::Account(const Node& node, bool withChildren, bool adding)
+{
+    if (node.Level() == 0)
+        labelsRevision_ = NewContentId();
+    std::size_t shaping = ShapesScript(node) ? 1 : 0;
+    const std::size_t use = IsUseLabel(node) ? 1 : 0;
+    if (withChildren)
+        for (const auto& child : node.children_)
+            shaping += ShapesScript(*child) ? 1 : 0;
+    if (adding) {
+        shapingNodes_ += shaping;
+        useLabels_ += use;
+    } else {
+        shapingNodes_ -= shaping;
+        useLabels_ -= use;
+    }
+}
 
 std::unique_ptr<Node> Quest::MakeNode(std::string text, std::string data, Node* parent, std::size_t row)
 {
@@ -38,6 +140,9 @@ void Quest::Clear()
         observer_->BeforeReset();
     roots_.clear();
     count_ = 0;
+    shapingNodes_ = 0;
+    useLabels_ = 0;
+    labelsRevision_ = NewContentId();
     current_ = nullptr;
     contentId_ = NewContentId();
     if (observer_ != nullptr)
@@ -96,6 +201,7 @@ Node* Quest::AddLocation(std::string label, std::string data)
     Renumber(roots_, row + 1);
     ++count_;
     current_ = roots_[row].get();
+    Account(*current_, false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -111,6 +217,7 @@ Node* Quest::AddButton(std::string target, std::string data)
         observer_->BeforeInsert(location, row);
     location->children_.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
+    Account(*location->children_.back(), false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return location->children_.back().get();
@@ -122,8 +229,14 @@ void Quest::SetNode(Node* node, std::string text, std::string data)
         return;
     if (observer_ != nullptr)
         observer_->BeforeNodeChange(node);
+    const std::uint64_t revision = labelsRevision_;
+    const bool sameLabel = node->text_ == text;
+    Account(*node, false, false);
     node->text_ = std::move(text);
     node->data_ = std::move(data);
+    Account(*node, false, true);
+    if (sameLabel)
+        labelsRevision_ = revision;
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -150,7 +263,13 @@ void Quest::SetText(Node* node, std::string text)
         return;
     if (observer_ != nullptr)
         observer_->BeforeNodeChange(node);
+    const std::uint64_t revision = labelsRevision_;
+    const bool sameLabel = node->text_ == text;
+    Account(*node, false, false);
     node->text_ = std::move(text);
+    Account(*node, false, true);
+    if (sameLabel)
+        labelsRevision_ = revision;
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -171,6 +290,7 @@ TakenNode Quest::TakeOut(Node* node)
     if (observer_ != nullptr)
         observer_->BeforeRemove(parent, row);
     count_ -= 1 + node->children_.size();
+    Account(*node, true, false);
     if (current_ == node || (current_ != nullptr && current_->parent_ == node))
         current_ = nullptr;
     taken.node_ = std::move(siblings[row]);
@@ -193,6 +313,7 @@ void Quest::PutBack(TakenNode taken)
         observer_->BeforeInsert(taken.parent_, row);
     count_ += 1 + taken.node_->children_.size();
     taken.node_->parent_ = taken.parent_;
+    Account(*taken.node_, true, true);
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(row), std::move(taken.node_));
     Renumber(siblings, row);
     if (observer_ != nullptr)
@@ -207,6 +328,7 @@ Node* Quest::AppendLocation(std::string label, std::string data)
     roots_.push_back(MakeNode(std::move(label), std::move(data), nullptr, row));
     ++count_;
     current_ = roots_.back().get();
+    Account(*current_, false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -225,6 +347,7 @@ Node* Quest::AppendButton(std::string target, std::string data)
     siblings.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
     Node* added = siblings.back().get();
+    Account(*added, false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return added;
@@ -238,12 +361,18 @@ void Quest::ReplaceWith(Quest&& other)
         observer_->BeforeReset();
     roots_ = std::move(other.roots_);
     count_ = other.count_;
+    shapingNodes_ = other.shapingNodes_;
+    useLabels_ = other.useLabels_;
+    labelsRevision_ = NewContentId();
     current_ = other.current_;
     contentId_ = NewContentId();
     other.roots_.clear();
     other.count_ = 0;
+    other.shapingNodes_ = 0;
+    other.useLabels_ = 0;
     other.current_ = nullptr;
     other.contentId_ = NewContentId();
+    other.labelsRevision_ = NewContentId();
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -258,6 +387,9 @@ void Quest::Swap(Quest& other)
         other.observer_->BeforeReset();
     std::swap(roots_, other.roots_);
     std::swap(count_, other.count_);
+    std::swap(shapingNodes_, other.shapingNodes_);
+    std::swap(useLabels_, other.useLabels_);
+    std::swap(labelsRevision_, other.labelsRevision_);
     std::swap(current_, other.current_);
     std::swap(contentId_, other.contentId_);
     if (other.observer_ != nullptr)

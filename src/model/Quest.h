@@ -47,6 +47,17 @@ public:
 
     void Clear();
     std::size_t Count() const { return count_; }
+
+    // How many nodes hold what a player's whole-text preparation of the exported script changes beyond
+    // the leading blanks of a line: a "/*", a line break, or a code line that starts with ":" or "_".
+    // Kept with every change, so a player can read the quest in place when there are none.
+    std::size_t ShapingNodes() const { return shapingNodes_; }
+    // How many locations have a label that starts with "use_" (any case, blanks before it): a player
+    // looks for item actions only when there are some.
+    std::size_t UseLabelLocations() const { return useLabels_; }
+    // Changes whenever a location comes, goes or gets another label, and never comes back: what a
+    // player worked out from the labels and rows of the locations holds while it stays the same.
+    std::uint64_t LabelsRevision() const { return labelsRevision_; }
     bool Empty() const { return count_ == 0; }
 
     std::size_t TopLevelCount() const { return roots_.size(); }
@@ -113,9 +124,14 @@ private:
     static void Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from);
 
     static std::uint64_t NewContentId();
+    // Counts the node, alone or with its buttons, into the counts kept for players, or out of them.
+    void Account(const Node& node, bool withChildren, bool adding);
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::size_t count_ = 0;
+    std::size_t shapingNodes_ = 0;
+    std::size_t useLabels_ = 0;
+    std::uint64_t labelsRevision_ = NewContentId();
     std::uint64_t contentId_ = NewContentId();
     Node* current_ = nullptr;
     QuestObserver* observer_ = nullptr;
@@ -125,5 +141,8 @@ private:
 // later does it for all of them in one pass; after a quest of 100,000s of nodes is replaced, that
 // pass costs as much as loading the quest again. Called once at program start.
 void PrepareAllocatorForLargeQuests();
+
+// Whether a node's texts hold what ShapingNodes counts.
+bool ShapesScript(const Node& node);
 
 } // namespace talewright

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace talewright::play {
 
@@ -13,9 +14,9 @@ public:
     enum class Kind : std::uint8_t { Undefined, Number, String, Boolean };
 
     Value() = default;
-    static Value Number(double number);
-    static Value String(std::string text);
-    static Value Boolean(bool truth);
+    static Value Number(double number) { return Value(Kind::Number, number); }
+    static Value String(std::string text) { return Value(std::move(text)); }
+    static Value Boolean(bool truth) { return Value(Kind::Boolean, truth ? 1 : 0); }
 
     Kind GetKind() const { return kind_; }
     bool IsNumber() const { return kind_ == Kind::Number; }
@@ -28,21 +29,37 @@ public:
     bool AsBooleanUnchecked() const { return number_ != 0; }
 
 private:
+    Value(Kind kind, double number) : kind_(kind), number_(number) {}
+    explicit Value(std::string text) : kind_(Kind::String), text_(std::move(text)) {}
+
     Kind kind_ = Kind::Undefined;
     double number_ = 0; // the number, or 1/0 for a boolean
     std::string text_;
 };
 
 // The conversions a browser-based player applies, on Windows-1251 text.
-double ToNumber(const Value& value);          // JS ToNumber; undefined gives NaN
-std::string ToText(const Value& value);       // JS ToString: shortest round-trip form, "true", "NaN"...
-std::string FormatSubstituted(const Value& value); // what #...$ inserts: non-integers with two decimals
-bool Truthy(const Value& value);              // boolean true, or a number (numeric string) above 0
+double ToNumber(const Value& value);                      // JS ToNumber; undefined gives NaN
+std::string ToText(const Value& value);                   // JS ToString: shortest round-trip form, "true", "NaN"...
+std::string FormatSubstituted(const Value& value);        // what #...$ inserts: non-integers with two decimals
+bool Truthy(const Value& value);                          // boolean true, or a number (numeric string) above 0
 bool LooselyEqual(const Value& left, const Value& right); // "=": strings case-blind, else JS ==
+
+// JS ToNumber of a text: white space trimmed, "" is 0, decimal literals, "Infinity", 0x/0o/0b; else NaN.
+double StringToNumber(std::string_view text);
+// JS ToString of a number: the shortest digits that read back, exponent form from 1e21 and below 1e-6.
+std::string NumberToText(double number);
+// Strings ordered as a browser orders them: by the Unicode characters the bytes stand for.
+int CompareCodePoints(std::string_view left, std::string_view right);
+// Whether the texts are equal once folded (FoldCase), without making the folded copies.
+bool EqualFolded(std::string_view left, std::string_view right);
+// The white space JS's trim removes, as Windows-1251 holds it (no-break space included).
+bool IsJsWhiteSpace(char c);
+std::string_view TrimJsWhiteSpace(std::string_view text);
 
 // Letters folded to lower case, ASCII and the Windows-1251 pairs alike, without trimming: the form
 // variable and label names are compared in.
 std::string FoldCase(std::string_view text);
+char FoldChar(char c);
 
 } // namespace talewright::play
 

@@ -18,6 +18,8 @@ std::string LabelKey(std::string_view label);
 // LabelKey's form hashed, and two labels compared in it, without making either key: a lookup among
 // hundreds of thousands of labels then allocates nothing.
 std::uint64_t LabelHash(std::string_view label);
+// One byte folded as LabelKey folds letters.
+char FoldLabelByte(char c);
 bool LabelsMatch(std::string_view label, std::string_view other);
 // The fold of LabelKey for one byte: its lower-case letter, or the byte itself.
 unsigned char FoldedByte(unsigned char byte);
