@@ -89,7 +89,7 @@ QString DescribeAction(const Action& action)
     return QString();
 }
 
-QString WaitingText(const Screen& screen)
+QString WaitingText(const Screen& screen, std::uint64_t statementLimit)
 {
     switch (screen.State) {
     case Waiting::Running:
@@ -106,7 +106,7 @@ QString WaitingText(const Screen& screen)
         return QStringLiteral("Конец игры");
     case Waiting::Stopped:
         return QStringLiteral("Остановлено: больше %1 операторов без ожидания игрока, в локации «%2»")
-            .arg(play::GameOptions::kDefaultStatementLimit)
+            .arg(statementLimit)
             .arg(FromQuestText(screen.StoppedAt));
     }
     return QString();
@@ -233,6 +233,8 @@ PlayWindow::PlayWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
     setObjectName(QStringLiteral("PlayWindow"));
     setWindowTitle(QStringLiteral("Игра"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closing the editor ends the program even while a game is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     PlayText = new QTextBrowser(this);
     PlayText->setObjectName(QStringLiteral("PlayText"));
@@ -284,6 +286,8 @@ PlayWindow::PlayWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
     PlayStatus->setTextFormat(Qt::PlainText);
     PlayStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     PlayStatus->setFrameShape(QFrame::StyledPanel);
+    // One line whatever it says: a long one is cut at the window's edge, and its tooltip holds it whole.
+    PlayStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     PlayBack = ControlButton(this, "PlayBack", QStringLiteral("Назад"), QStringLiteral("Backspace"));
     PlayRestart = ControlButton(this, "PlayRestart", QStringLiteral("Сначала"), QStringLiteral("F5"));
@@ -592,8 +596,7 @@ void PlayWindow::Show()
     if (screen.State == Waiting::Pause)
         pauseTimer_.start(static_cast<int>(std::clamp<long long>(screen.PauseMilliseconds, 0, INT_MAX)));
 
-    if (!isActiveWindow())
-        return;
+    // Given now, or when the window next becomes active.
     if (screen.State == Waiting::Input)
         PlayInput->setFocus();
     else if (focusInButtons || focused == nullptr || focused == PlayInput || !focused->isVisible())
@@ -618,6 +621,7 @@ void PlayWindow::ShowNothing(const QString& status)
     PlayLoadGame->setEnabled(false);
     PlayShowLocation->setEnabled(false);
     PlayStatus->setText(status);
+    PlayStatus->setToolTip(status);
 }
 
 void PlayWindow::ShowText(const Screen& screen)
@@ -666,7 +670,8 @@ void PlayWindow::ShowButtons(const Screen& screen)
         const std::size_t index = buttonPool_.size();
         auto* button = new QPushButton(PlayButtons);
         button->setAutoDefault(true);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // A long title is cut at the window's edge rather than widening the window.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         buttonsLayout_->insertWidget(static_cast<int>(index), button);
         connect(button, &QPushButton::clicked, this, [this, index] { PressButton(index); });
         buttonPool_.push_back(button);
@@ -684,7 +689,7 @@ void PlayWindow::ShowButtons(const Screen& screen)
         button->setAccessibleName(
             title.isEmpty() ? QStringLiteral("Кнопка без надписи, ведёт на «%1»").arg(FromQuestText(offered.Target))
                             : title);
-        button->setToolTip(i < 9 ? QStringLiteral("Клавиша %1").arg(i + 1) : QString());
+        button->setToolTip(i < 9 ? QStringLiteral("%1 (клавиша %2)").arg(title).arg(i + 1) : title);
         button->setEnabled(pressable);
         button->show();
     }
@@ -745,8 +750,9 @@ void PlayWindow::ShowStatus(const Screen& screen)
     }
     if (screen.EndOfText)
         parts << QStringLiteral("Строки квеста кончились");
-    parts << WaitingText(screen);
+    parts << WaitingText(screen, session_->Options().StatementLimit);
     PlayStatus->setText(parts.join(QStringLiteral(". ")));
+    PlayStatus->setToolTip(PlayStatus->text());
 }
 
 std::vector<QPushButton*> PlayWindow::ShownButtons() const

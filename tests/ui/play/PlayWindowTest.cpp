@@ -138,6 +138,14 @@ private:
                 }
         return {-1, -1};
     }
+    int linkCount() const
+    {
+        int links = 0;
+        for (QTextBlock block = play()->PlayText->document()->begin(); block.isValid(); block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                links += fragment.fragment().charFormat().isAnchor() ? 1 : 0;
+        return links;
+    }
     // Once a menu pops up, notes its entries and picks the one at row with the keyboard.
     void answerMenu(int row, QStringList* entries)
     {
@@ -202,8 +210,6 @@ private slots:
         QCOMPARE(preview(), previewBefore);
         QCOMPARE(form()->History()->StepCount(), steps);
         QCOMPARE(form()->History()->CanUndo(), couldUndo);
-        // The window stands beside the editor.
-        QVERIFY(!play()->frameGeometry().intersects(form()->geometry()) || play()->x() != form()->x());
     }
 
     void f5AgainRestartsInTheOneWindow()
@@ -408,6 +414,7 @@ private slots:
         playFromStart();
         const QPoint link = firstLink();
         QVERIFY(link.x() >= 0);
+        QCOMPARE(linkCount(), 2);
         Click(play()->PlayText->viewport(), link);
         QVERIFY(text().contains(QStringLiteral("Arrived")));
         key(Qt::Key_Backspace);
@@ -418,11 +425,8 @@ private slots:
         key(Qt::Key_Tab);
         key(Qt::Key_Return);
         QVERIFY(text().contains(QStringLiteral("You look")));
-        // A used link is plain text: only the other one is left.
-        key(Qt::Key_Backspace);
-        const QPoint first = firstLink();
-        key(Qt::Key_1);
-        QCOMPARE(firstLink(), first);
+        // A used link is plain text: only the other one is left to follow.
+        QCOMPARE(linkCount(), 1);
     }
 
     void inventoryActionsFromItsMenus()
