@@ -1,14 +1,92 @@
 #include "model/Quest.h"
 
 #include "model/QuestObserver.h"
+#include "script/Fields.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace talewright {
+
+namespace {
+
+// Runs at every node of a load: sixteen bytes at a time, since the scan must stay a small part of it.
+bool HasSpecialByte(std::string_view text)
+{
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    std::size_t at = 0;
+    Bytes slash;
+    Bytes cr;
+    Bytes lf;
+    for (int i = 0; i < 16; ++i) {
+        slash[i] = '/';
+        cr[i] = '\r';
+        lf[i] = '\n';
+    }
+    for (; at + 16 <= text.size(); at += 16) {
+        Bytes chunk;
+        std::memcpy(&chunk, text.data() + at, 16);
+        const Bytes hit = (chunk == slash) | (chunk == cr) | (chunk == lf);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, 16);
+        if ((halves[0] | halves[1]) != 0)
+            return true;
+    }
+    for (; at < text.size(); ++at)
+        if (text[at] == '/' || text[at] == '\r' || text[at] == '\n')
+            return true;
+    return false;
+}
+
+bool HasShapingText(std::string_view text)
+{
+    return HasSpecialByte(text) &&
+           (text.find("/*") != std::string_view::npos || text.find_first_of("\r\n") != std::string_view::npos);
+}
+
+// The blanks a player strips from the start of a line: JavaScript's white space in Windows-1251.
+bool IsLeadingBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\xA0';
+}
+
+} // namespace
+
+bool ShapesScript(const Node& node)
+{
+    if (HasShapingText(node.Text()) || HasShapingText(node.Data()))
+        return true;
+    if (node.Level() != 0)
+        return false;
+    // A label or a continuation inside code: every code line's first byte past the blanks.
+    const std::string_view code = LocationCode(node.Data());
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = start;
+        while (at < code.size() && IsLeadingBlank(code[at]))
+            ++at;
+        if (at < code.size() && (code[at] == ':' || code[at] == '_'))
+            return true;
+        const std::size_t next = code.find("@@", start);
+        if (next == std::string_view::npos)
+            return false;
+        start = next + 2;
+    }
+}
+
+std::size_t Quest::ShapingIn(const Node& node, bool withChildren)
+{
+    std::size_t count = ShapesScript(node) ? 1 : 0;
+    if (withChildren)
+        for (const auto& child : node.children_)
+            count += ShapesScript(*child) ? 1 : 0;
+    return count;
+}
 
 std::unique_ptr<Node> Quest::MakeNode(std::string text, std::string data, Node* parent, std::size_t row)
 {
@@ -38,6 +116,7 @@ void Quest::Clear()
         observer_->BeforeReset();
     roots_.clear();
     count_ = 0;
+    shapingNodes_ = 0;
     current_ = nullptr;
     contentId_ = NewContentId();
     if (observer_ != nullptr)
@@ -96,6 +175,7 @@ Node* Quest::AddLocation(std::string label, std::string data)
     Renumber(roots_, row + 1);
     ++count_;
     current_ = roots_[row].get();
+    shapingNodes_ += ShapingIn(*current_, false);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -111,6 +191,7 @@ Node* Quest::AddButton(std::string target, std::string data)
         observer_->BeforeInsert(location, row);
     location->children_.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
+    shapingNodes_ += ShapingIn(*location->children_.back(), false);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return location->children_.back().get();
@@ -122,8 +203,10 @@ void Quest::SetNode(Node* node, std::string text, std::string data)
         return;
     if (observer_ != nullptr)
         observer_->BeforeNodeChange(node);
+    shapingNodes_ -= ShapingIn(*node, false);
     node->text_ = std::move(text);
     node->data_ = std::move(data);
+    shapingNodes_ += ShapingIn(*node, false);
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -134,7 +217,9 @@ void Quest::SetText(Node* node, std::string text)
         return;
     if (observer_ != nullptr)
         observer_->BeforeNodeChange(node);
+    shapingNodes_ -= ShapingIn(*node, false);
     node->text_ = std::move(text);
+    shapingNodes_ += ShapingIn(*node, false);
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -155,6 +240,7 @@ TakenNode Quest::TakeOut(Node* node)
     if (observer_ != nullptr)
         observer_->BeforeRemove(parent, row);
     count_ -= 1 + node->children_.size();
+    shapingNodes_ -= ShapingIn(*node, true);
     if (current_ == node || (current_ != nullptr && current_->parent_ == node))
         current_ = nullptr;
     taken.node_ = std::move(siblings[row]);
@@ -177,6 +263,7 @@ void Quest::PutBack(TakenNode taken)
         observer_->BeforeInsert(taken.parent_, row);
     count_ += 1 + taken.node_->children_.size();
     taken.node_->parent_ = taken.parent_;
+    shapingNodes_ += ShapingIn(*taken.node_, true);
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(row), std::move(taken.node_));
     Renumber(siblings, row);
     if (observer_ != nullptr)
@@ -191,6 +278,7 @@ Node* Quest::AppendLocation(std::string label, std::string data)
     roots_.push_back(MakeNode(std::move(label), std::move(data), nullptr, row));
     ++count_;
     current_ = roots_.back().get();
+    shapingNodes_ += ShapingIn(*current_, false);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -209,6 +297,7 @@ Node* Quest::AppendButton(std::string target, std::string data)
     siblings.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
     Node* added = siblings.back().get();
+    shapingNodes_ += ShapingIn(*added, false);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return added;
@@ -222,10 +311,12 @@ void Quest::ReplaceWith(Quest&& other)
         observer_->BeforeReset();
     roots_ = std::move(other.roots_);
     count_ = other.count_;
+    shapingNodes_ = other.shapingNodes_;
     current_ = other.current_;
     contentId_ = NewContentId();
     other.roots_.clear();
     other.count_ = 0;
+    other.shapingNodes_ = 0;
     other.current_ = nullptr;
     other.contentId_ = NewContentId();
     if (observer_ != nullptr)
@@ -242,6 +333,7 @@ void Quest::Swap(Quest& other)
         other.observer_->BeforeReset();
     std::swap(roots_, other.roots_);
     std::swap(count_, other.count_);
+    std::swap(shapingNodes_, other.shapingNodes_);
     std::swap(current_, other.current_);
     std::swap(contentId_, other.contentId_);
     if (other.observer_ != nullptr)

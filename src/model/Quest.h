@@ -47,6 +47,11 @@ public:
 
     void Clear();
     std::size_t Count() const { return count_; }
+
+    // How many nodes hold what a player's whole-text preparation of the exported script changes beyond
+    // the leading blanks of a line: a "/*", a line break, or a code line that starts with ":" or "_".
+    // Kept with every change, so a player can read the quest in place when there are none.
+    std::size_t ShapingNodes() const { return shapingNodes_; }
     bool Empty() const { return count_ == 0; }
 
     std::size_t TopLevelCount() const { return roots_.size(); }
@@ -106,9 +111,12 @@ private:
     static void Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from);
 
     static std::uint64_t NewContentId();
+    // The node alone, or with its buttons.
+    static std::size_t ShapingIn(const Node& node, bool withChildren);
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::size_t count_ = 0;
+    std::size_t shapingNodes_ = 0;
     std::uint64_t contentId_ = NewContentId();
     Node* current_ = nullptr;
     QuestObserver* observer_ = nullptr;
@@ -118,5 +126,8 @@ private:
 // later does it for all of them in one pass; after a quest of 100,000s of nodes is replaced, that
 // pass costs as much as loading the quest again. Called once at program start.
 void PrepareAllocatorForLargeQuests();
+
+// Whether a node's texts hold what ShapingNodes counts.
+bool ShapesScript(const Node& node);
 
 } // namespace talewright

@@ -30,7 +30,13 @@ public:
     // copy of the quest where the script needs no whole-text preparation. Valid until the quest changes.
     static std::shared_ptr<const Script> FromQuest(const Quest& quest);
 
+    // Lines are numbered by positions that need not be consecutive: the first is First(), the one after
+    // a line is Next(line), and LineCount() is the position past the last line.
     virtual std::size_t LineCount() const = 0;
+    virtual std::size_t First() const { return 0; }
+    virtual std::size_t Next(std::size_t line) const { return line + 1; }
+    // Whether the positions run from 0 to LineCount() without gaps (a game may keep a table of them).
+    virtual bool Dense() const { return true; }
     // The prepared line; buffer may hold it when it is made on demand.
     virtual std::string_view Line(std::size_t index, std::string& buffer) const = 0;
     // The line of the label, matched as players match labels (trimmed, letters folded).
@@ -39,6 +45,10 @@ public:
     virtual std::optional<std::size_t> LocationRowOf(std::size_t line) const = 0;
     // Every label of the script, in order, as written after ":" (for "use_" actions and the like).
     virtual const std::vector<std::string>& Labels() const = 0;
+    // The label of the location that holds the line: the nearest label line at or before it, trimmed.
+    virtual std::string LocationLabelOf(std::size_t line) const = 0;
+    // The folded names of the labels that begin with "use_", first of equal names only, in order.
+    virtual const std::vector<std::string>& UseLabels() const = 0;
 };
 
 // A piece of the game's text as shown: markup already applied, text in UTF-8 (a character reference
@@ -51,7 +61,7 @@ struct TextRun {
     bool Underline = false;
     bool Strike = false;
     std::uint32_t Color = kDefaultColor; // 0xRRGGBB
-    int Link = -1;                        // index into Screen::Links, or -1
+    int Link = -1;                       // index into Screen::Links, or -1
 };
 
 struct MenuEntry {
@@ -60,15 +70,15 @@ struct MenuEntry {
 };
 
 struct Link {
-    std::string Target; // Windows-1251, as pressing it runs it
+    std::string Target;          // Windows-1251, as pressing it runs it
     std::vector<MenuEntry> Menu; // [[text|prefix|a,b]]: the entries shown, in order
     bool Used = false;           // used links are shown as plain text
 };
 
 struct Button {
-    std::string Title;  // UTF-8, markup applied: what the play window shows
+    std::string Title;    // UTF-8, markup applied: what the play window shows
     std::string RawTitle; // Windows-1251, after substitution: identifies the choice on replay
-    std::string Target; // Windows-1251
+    std::string Target;   // Windows-1251
 };
 
 struct ItemAction {
@@ -84,13 +94,13 @@ struct InventoryItem {
 };
 
 enum class Waiting : std::uint8_t {
-    Running,  // a run was cut at its slice of statements: call Continue
-    Choice,   // end: buttons, links and inventory wait
+    Running, // a run was cut at its slice of statements: call Continue
+    Choice,  // end: buttons, links and inventory wait
     AnyKey,
     Input,
-    Pause,    // PauseMilliseconds, with everything of Choice allowed meanwhile
+    Pause, // PauseMilliseconds, with everything of Choice allowed meanwhile
     Quit,
-    Stopped,  // the statement limit stopped the game: StoppedAt names the location
+    Stopped, // the statement limit stopped the game: StoppedAt names the location
 };
 
 struct Screen {
@@ -98,11 +108,11 @@ struct Screen {
     std::vector<Link> Links;
     std::vector<Button> Buttons;
     std::vector<InventoryItem> Inventory;
-    std::vector<ItemAction> InventoryMenu; // use_inv_<action>
+    std::vector<ItemAction> InventoryMenu;                // use_inv_<action>
     std::vector<std::pair<std::string, Value>> Variables; // folded names in order of first assignment
     Waiting State = Waiting::Running;
     long long PauseMilliseconds = 0;
-    bool EndOfText = false;                // the run went past the last line (taken as end)
+    bool EndOfText = false;                 // the run went past the last line (taken as end)
     std::vector<std::string> MissingLabels; // goto, proc, btn presses to labels no line has, in this run
     std::string StoppedAt;                  // Stopped: the label of the location the run was in
     std::optional<std::size_t> LocationRow; // the quest's top-level row where the game waits
@@ -112,10 +122,20 @@ struct Screen {
 
 // What the player did: the replay log holds these and nothing else.
 struct Action {
-    enum class Kind : std::uint8_t { Button, Link, MenuEntry, AnyKey, Input, PauseElapsed, UseItem, UseInventory, LoadGame };
+    enum class Kind : std::uint8_t {
+        Button,
+        Link,
+        MenuEntry,
+        AnyKey,
+        Input,
+        PauseElapsed,
+        UseItem,
+        UseInventory,
+        LoadGame
+    };
     Kind Type = Kind::Button;
-    std::size_t Index = 0;  // Button: its index then; Link: link index; MenuEntry: entry index in Link Index2
-    std::size_t Index2 = 0; // MenuEntry: the entry
+    std::size_t Index = 0;  // Button: its index then; Link and MenuEntry: the link's index
+    std::size_t Index2 = 0; // MenuEntry: the entry's index in the link's Menu
     int KeyCode = 0;        // AnyKey: letters as upper-case ASCII, digits, Enter 13, Esc 27, Space 32; click 0
     std::string Text;       // Button: RawTitle; Input: the line; UseItem: the item's Name
     std::string Target;     // Button: Target; UseItem, UseInventory: the action's Label
@@ -124,9 +144,9 @@ struct Action {
 struct GameOptions {
     static constexpr std::uint64_t kDefaultStatementLimit = 20'000'000;
     std::uint64_t Seed = 1;
-    std::function<double()> SecondsSinceLocalMidnight; // "time"; 0 when empty
-    std::function<double()> DaysSince1970;             // "date"; 0 when empty
-    std::string StartLabel;                            // empty: from the first line
+    std::function<double()> SecondsSinceLocalMidnight;     // "time"; 0 when empty
+    std::function<double()> DaysSince1970;                 // "date"; 0 when empty
+    std::string StartLabel;                                // empty: from the first line
     std::uint64_t StatementLimit = kDefaultStatementLimit; // per run between two waits
 };
 

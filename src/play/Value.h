@@ -34,15 +34,28 @@ private:
 };
 
 // The conversions a browser-based player applies, on Windows-1251 text.
-double ToNumber(const Value& value);          // JS ToNumber; undefined gives NaN
-std::string ToText(const Value& value);       // JS ToString: shortest round-trip form, "true", "NaN"...
-std::string FormatSubstituted(const Value& value); // what #...$ inserts: non-integers with two decimals
-bool Truthy(const Value& value);              // boolean true, or a number (numeric string) above 0
+double ToNumber(const Value& value);                      // JS ToNumber; undefined gives NaN
+std::string ToText(const Value& value);                   // JS ToString: shortest round-trip form, "true", "NaN"...
+std::string FormatSubstituted(const Value& value);        // what #...$ inserts: non-integers with two decimals
+bool Truthy(const Value& value);                          // boolean true, or a number (numeric string) above 0
 bool LooselyEqual(const Value& left, const Value& right); // "=": strings case-blind, else JS ==
+
+// JS ToNumber of a text: white space trimmed, "" is 0, decimal literals, "Infinity", 0x/0o/0b; else NaN.
+double StringToNumber(std::string_view text);
+// JS ToString of a number: the shortest digits that read back, exponent form from 1e21 and below 1e-6.
+std::string NumberToText(double number);
+// Strings ordered as a browser orders them: by the Unicode characters the bytes stand for.
+int CompareCodePoints(std::string_view left, std::string_view right);
+// Whether the texts are equal once folded (FoldCase), without making the folded copies.
+bool EqualFolded(std::string_view left, std::string_view right);
+// The white space JS's trim removes, as Windows-1251 holds it (no-break space included).
+bool IsJsWhiteSpace(char c);
+std::string_view TrimJsWhiteSpace(std::string_view text);
 
 // Letters folded to lower case, ASCII and the Windows-1251 pairs alike, without trimming: the form
 // variable and label names are compared in.
 std::string FoldCase(std::string_view text);
+char FoldChar(char c);
 
 } // namespace talewright::play
 

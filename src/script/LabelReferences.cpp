@@ -30,6 +30,15 @@ constexpr TFoldTable MakeFoldTable()
 
 constexpr TFoldTable kFold = MakeFoldTable();
 
+} // namespace
+
+char FoldLabelByte(char c)
+{
+    return static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+}
+
+namespace {
+
 bool IsBlankByte(char c)
 {
     return static_cast<unsigned char>(c) <= 32;

@@ -18,6 +18,8 @@ std::string LabelKey(std::string_view label);
 // LabelKey's form hashed, and two labels compared in it, without making either key: a lookup among
 // hundreds of thousands of labels then allocates nothing.
 std::uint64_t LabelHash(std::string_view label);
+// One byte folded as LabelKey folds letters.
+char FoldLabelByte(char c);
 bool LabelsMatch(std::string_view label, std::string_view other);
 
 // The label one command of a block refers to, as RecogniseCommand reads it: the whole parameter of goto and

@@ -1,0 +1,1215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "play/Game.h"
+
+#include "play/Markup.h"
+#include "play/ScriptText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace talewright::play {
+
+namespace {
+
+enum Keyword : int {
+    kNothing = -1,
+    kPrint,
+    kPrintLine,
+    kButton,
+    kGoto,
+    kProc,
+    kEnd,
+    kForgetProcs,
+    kCls,
+    kClst,
+    kClsb,
+    kClsl,
+    kAnyKey,
+    kPause,
+    kInput,
+    kQuit,
+    kSave,
+    kPerkill,
+    kInvPlus,
+    kInvMinus,
+    kInvKill,
+    kInstr,
+    kImage,
+    kMusic,
+    kPlay,
+    kTokens,
+    kAssign,
+    kLabel,
+};
+
+struct KeywordName {
+    std::string_view Name;
+    Keyword Word;
+};
+
+constexpr KeywordName kKeywords[] = {
+    {"p", kPrint},           {"print", kPrint},     {"pln", kPrintLine},
+    {"println", kPrintLine}, {"btn", kButton},      {"goto", kGoto},
+    {"proc", kProc},         {"end", kEnd},         {"forget_procs", kForgetProcs},
+    {"cls", kCls},           {"clst", kClst},       {"clsb", kClsb},
+    {"clsl", kClsl},         {"anykey", kAnyKey},   {"pause", kPause},
+    {"input", kInput},       {"quit", kQuit},       {"save", kSave},
+    {"perkill", kPerkill},   {"varkill", kPerkill}, {"inv+", kInvPlus},
+    {"inv-", kInvMinus},     {"invkill", kInvKill}, {"instr", kInstr},
+    {"image", kImage},       {"music", kMusic},     {"play", kPlay},
+    {"tokens", kTokens},
+};
+
+Keyword KeywordOf(std::string_view folded)
+{
+    for (const auto& keyword : kKeywords)
+        if (keyword.Name == folded)
+            return keyword.Word;
+    return kNothing;
+}
+
+// The first "&" that is not inside a [[link]].
+std::size_t FindSplit(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '&')
+            return at;
+        if (text[at] == '[' && at + 1 < text.size() && text[at + 1] == '[') {
+            const std::size_t close = text.find("]]", at + 2);
+            if (close != std::string_view::npos)
+                at = close + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+struct Statement {
+    Keyword Word = kNothing;
+    std::string_view Argument;
+    std::string_view Name;  // assignment: before the "="
+    std::string_view Value; // assignment: after the "="
+};
+
+// A statement text after its substitution: a label, a keyword and its argument, an assignment, or
+// nothing at all.
+Statement ReadStatement(std::string_view text)
+{
+    Statement statement;
+    text = TrimStartJs(text);
+    const std::size_t space = text.find(' ');
+    const std::string word = FoldCase(text.substr(0, space));
+    const std::string_view argument = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (!word.empty() && word[0] == ':') {
+        statement.Word = kLabel;
+        return statement;
+    }
+    Keyword keyword = KeywordOf(word);
+    if ((keyword == kImage || keyword == kMusic) && !TrimStartJs(argument).empty() && TrimStartJs(argument)[0] == '=')
+        keyword = kNothing;
+    if (keyword != kNothing) {
+        statement.Word = keyword;
+        statement.Argument = argument;
+        return statement;
+    }
+    const std::size_t equals = text.find('=');
+    if (equals != std::string_view::npos && equals > 0) {
+        statement.Word = kAssign;
+        statement.Name = text.substr(0, equals);
+        statement.Value = text.substr(equals + 1);
+    }
+    return statement;
+}
+
+} // namespace
+
+// A statement text as §2.1 reads it, parsed once: an if with its branches, the comma form of btn, or
+// a head to run now with the rest of the line after its "&".
+struct Piece {
+    enum class Kind : std::uint8_t { Empty, If, Button, Simple, End };
+    Kind Type = Kind::Empty;
+
+    // If.
+    std::string Condition;
+    bool HasThen = false;
+    bool HasElse = false;
+    std::optional<Expression> Compiled; // the condition, or an assignment's value, when nothing substitutes
+    std::string ThenText;
+    std::string ElseText;
+    mutable std::unique_ptr<Piece> ThenPiece;
+    mutable std::unique_ptr<Piece> ElsePiece;
+
+    // Button (comma form).
+    std::string Target;
+    std::string Title;
+
+    // Simple: the head, and the rest after the first "&".
+    std::string Head;
+    bool HeadSubstitutes = false;
+    bool HasTail = false;
+    std::string TailText;
+    mutable std::unique_ptr<Piece> TailPiece;
+    Statement Parsed;       // views into Head, when it does not substitute
+    std::string FoldedName; // assignment: the variable
+    std::string Counter;    // goto, proc: count_<label>
+    mutable bool LabelLooked = false;
+    mutable std::optional<std::size_t> LabelLine;
+
+    static std::unique_ptr<Piece> Parse(std::string_view text);
+    const Piece& Then() const { return Lazy(ThenPiece, ThenText); }
+    const Piece& Else() const { return Lazy(ElsePiece, ElseText); }
+    const Piece& Tail() const { return Lazy(TailPiece, TailText); }
+
+private:
+    static const Piece& Lazy(std::unique_ptr<Piece>& piece, const std::string& text)
+    {
+        if (!piece)
+            piece = Parse(text);
+        return *piece;
+    }
+};
+
+std::unique_ptr<Piece> Piece::Parse(std::string_view raw)
+{
+    auto piece = std::make_unique<Piece>();
+    std::string_view text = TrimStartJs(raw);
+    if (text.empty())
+        return piece;
+    const std::size_t space = text.find(' ');
+    const std::string word = FoldCase(text.substr(0, space));
+    const std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (word == "if") {
+        piece->Type = Kind::If;
+        const std::size_t ifAt = text.find("if ");
+        const std::size_t conditionStart = ifAt == std::string_view::npos ? 2 : ifAt + 3;
+        const std::size_t then = text.find(" then ");
+        const std::size_t nested = text.find(" if ", 1);
+        const std::string_view before = text.substr(0, nested);
+        const bool elseBeforeNested = before.find(" else ") != std::string_view::npos;
+        const std::size_t elseAt = elseBeforeNested ? text.find(" else ") : std::string_view::npos;
+        if (then != std::string_view::npos) {
+            piece->HasThen = true;
+            piece->Condition =
+                std::string(text.substr(conditionStart, then > conditionStart ? then - conditionStart : 0));
+            const std::size_t thenStart = then + 6;
+            if (elseAt == std::string_view::npos)
+                piece->ThenText = std::string(text.substr(thenStart));
+            else if (elseAt > thenStart)
+                piece->ThenText = std::string(text.substr(thenStart, elseAt - thenStart));
+        }
+        if (elseAt != std::string_view::npos) {
+            piece->HasElse = true;
+            piece->ElseText = std::string(text.substr(elseAt + 6));
+        }
+        if (piece->HasThen && !MaySubstitute(piece->Condition))
+            piece->Compiled = Expression::Compile(piece->Condition);
+        return piece;
+    }
+    if (word == "btn" && rest.find(',') != std::string_view::npos) {
+        piece->Type = Kind::Button;
+        const std::size_t comma = rest.find(',');
+        piece->Target = std::string(TrimJs(rest.substr(0, comma)));
+        const std::string_view title = TrimJs(rest.substr(comma + 1));
+        const std::size_t split = title.find('&');
+        piece->Title = std::string(title.substr(0, split));
+        if (split != std::string_view::npos) {
+            piece->HasTail = true;
+            piece->TailText = std::string(title.substr(split + 1));
+        }
+        return piece;
+    }
+    piece->Type = Kind::Simple;
+    const std::size_t split = FindSplit(text);
+    piece->Head = std::string(text.substr(0, split));
+    if (split != std::string_view::npos) {
+        piece->HasTail = true;
+        piece->TailText = std::string(text.substr(split + 1));
+    }
+    piece->HeadSubstitutes = MaySubstitute(piece->Head);
+    if (!piece->HeadSubstitutes) {
+        piece->Parsed = ReadStatement(piece->Head);
+        if (piece->Parsed.Word == kAssign) {
+            piece->Compiled = Expression::Compile(piece->Parsed.Value);
+            piece->FoldedName = FoldCase(TrimJs(piece->Parsed.Name));
+        }
+        if (piece->Parsed.Word == kGoto || piece->Parsed.Word == kProc)
+            piece->Counter = "count_" + LabelName(piece->Parsed.Argument);
+    }
+    return piece;
+}
+
+struct Session::Game::LineEntry {
+    std::unique_ptr<Piece> Statement;
+    std::size_t Next = 0;
+};
+
+namespace {
+
+const Piece& EndPiece()
+{
+    static const Piece piece = [] {
+        Piece end;
+        end.Type = Piece::Kind::End;
+        return end;
+    }();
+    return piece;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    return TrimJs(text);
+}
+
+} // namespace
+
+Session::Game::Game(std::shared_ptr<const Script> script, const GameOptions& options)
+    : script_(std::move(script)), options_(options)
+{
+    state_.RandomState = options_.Seed;
+}
+
+Session::Game::~Game() = default;
+
+// ---- Variables ----
+
+const Value* Session::Game::FindVariable(std::string_view folded) const
+{
+    const auto found = state_.VariableIndex.find(folded);
+    return found == state_.VariableIndex.end() ? nullptr : &state_.Variables[found->second].second;
+}
+
+Value* Session::Game::FindVariable(std::string_view folded)
+{
+    const auto found = state_.VariableIndex.find(folded);
+    return found == state_.VariableIndex.end() ? nullptr : &state_.Variables[found->second].second;
+}
+
+void Session::Game::SetVariable(std::string_view folded, Value value)
+{
+    const auto found = state_.VariableIndex.find(folded);
+    if (found != state_.VariableIndex.end()) {
+        state_.Variables[found->second].second = std::move(value);
+        return;
+    }
+    state_.VariableIndex.emplace(std::string(folded), state_.Variables.size());
+    state_.Variables.emplace_back(std::string(folded), std::move(value));
+}
+
+double Session::Game::NextRandom()
+{
+    // splitmix64: the same seed gives the same game on every replay.
+    std::uint64_t z = (state_.RandomState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+Value Session::Game::Read(std::string_view name)
+{
+    if (name.compare(0, 3, "rnd") == 0) {
+        const std::string_view rest = name.substr(3);
+        if (rest.empty())
+            return Value::Number(NextRandom());
+        const double bound = ToNumber(Value::String(std::string(rest)));
+        if (std::isnan(bound) || rest.find_first_not_of("0123456789") != std::string_view::npos)
+            return Value::Number(std::nan(""));
+        return Value::Number(std::floor(NextRandom() * bound) + 1);
+    }
+    if (name == "time")
+        return Value::Number(options_.SecondsSinceLocalMidnight ? options_.SecondsSinceLocalMidnight() : 0);
+    if (name == "date") {
+        const Value* mode = FindVariable("urq_mode");
+        if (mode == nullptr || (mode->IsString() && mode->AsStringUnchecked() == "urqw"))
+            return Value::Number(options_.DaysSince1970 ? std::floor(options_.DaysSince1970()) : 0);
+    }
+    if (name == "urqw_version")
+        return Value::String("1.0");
+    if (name == "urqw_game_ifid")
+        return Value::String("");
+    if (const Value* value = FindVariable(name))
+        return value->IsUndefined() ? Value::Number(0) : *value;
+    if (name.compare(0, 4, "inv_") == 0)
+        if (const Value* value = FindVariable(name.substr(4)))
+            return value->IsUndefined() ? Value::Number(0) : *value;
+    return Value::Number(0);
+}
+
+// ---- Running ----
+
+void Session::Game::Start(std::uint64_t slice)
+{
+    state_ = State();
+    state_.RandomState = options_.Seed;
+    SetVariable("tokens_delim", Value::String(" ,\"?!"));
+    SetVariable("urq_mode", Value::String("urqw"));
+    state_.Levels.emplace_back();
+    state_.Position = script_->First();
+    const std::vector<std::string>& labels = script_->Labels();
+    const std::string first = labels.empty() ? std::string() : LabelName(labels.front());
+    std::string startName = first;
+    if (!options_.StartLabel.empty()) {
+        if (const auto line = script_->FindLabel(options_.StartLabel)) {
+            state_.Position = *line;
+            startName = LabelName(options_.StartLabel);
+        } else {
+            missing_.push_back(options_.StartLabel);
+        }
+    }
+    if (!labels.empty() || !options_.StartLabel.empty()) {
+        SetVariable("current_loc", Value::String(startName));
+        SetVariable("previous_loc", Value::String(startName));
+    }
+    BeginRun();
+    Run(slice);
+}
+
+void Session::Game::BeginRun()
+{
+    runStatements_ = 0;
+    state_.Mode = Status::Running;
+    state_.EndOfText = false;
+}
+
+void Session::Game::Continue(std::uint64_t slice)
+{
+    if (state_.Mode == Status::Running)
+        Run(slice);
+}
+
+const Session::Game::LineEntry& Session::Game::EntryAt(std::size_t line)
+{
+    std::unique_ptr<LineEntry>* slot = nullptr;
+    if (script_->Dense()) {
+        if (dense_.size() < script_->LineCount())
+            dense_.resize(script_->LineCount());
+        slot = &dense_[line];
+    } else {
+        slot = &sparse_[line];
+    }
+    if (!*slot) {
+        auto entry = std::make_unique<LineEntry>();
+        std::string text(script_->Line(line, lineBuffer_));
+        std::replace(text.begin(), text.end(), '\t', ' ');
+        entry->Statement = Piece::Parse(text);
+        entry->Next = script_->Next(line);
+        *slot = std::move(entry);
+    }
+    return **slot;
+}
+
+const Piece& Session::Game::PieceFor(std::string_view text)
+{
+    auto found = texts_.find(std::string(text));
+    if (found == texts_.end())
+        found = texts_.emplace(std::string(text), Piece::Parse(text)).first;
+    return *found->second;
+}
+
+void Session::Game::Stop(Status status)
+{
+    state_.Mode = status;
+}
+
+void Session::Game::OutOfFuel()
+{
+    state_.Mode = Status::Stopped;
+    state_.After = Deferred();
+}
+
+void Session::Game::Run(std::uint64_t slice)
+{
+    sliceLeft_ = slice;
+    for (;;) {
+        while (state_.Mode == Status::Running) {
+            if (runStatements_ >= options_.StatementLimit) {
+                OutOfFuel();
+                break;
+            }
+            if (sliceLeft_ == 0) {
+                MakeScreen();
+                return;
+            }
+            ++runStatements_;
+            --sliceLeft_;
+            Level& level = state_.Levels.back();
+            if (!level.Pending.empty()) {
+                const Piece* piece = level.Pending.back();
+                level.Pending.pop_back();
+                Process(*piece);
+                continue;
+            }
+            if (state_.Position >= script_->LineCount()) {
+                state_.EndOfText = state_.Levels.size() == 1;
+                End();
+                continue;
+            }
+            const LineEntry& entry = EntryAt(state_.Position);
+            state_.LastLine = state_.Position;
+            state_.Position = entry.Next;
+            Process(*entry.Statement);
+        }
+        if (!state_.After.Active || state_.Mode == Status::Stopped)
+            break;
+        Deliver();
+    }
+    MakeScreen();
+}
+
+std::optional<std::string> Session::Game::SubstituteText(std::string_view text)
+{
+    std::uint64_t fuel = options_.StatementLimit > runStatements_ ? options_.StatementLimit - runStatements_ : 0;
+    const std::uint64_t before = fuel;
+    std::optional<std::string> result = Substitute(text, *this, fuel);
+    runStatements_ += before - fuel;
+    if (!result)
+        OutOfFuel();
+    return result;
+}
+
+Value Session::Game::EvaluateText(std::string_view text, const Expression* compiled)
+{
+    if (compiled != nullptr)
+        return compiled->Evaluate(*this);
+    if (!MaySubstitute(text))
+        return Evaluate(text, *this);
+    const auto substituted = SubstituteText(text);
+    if (!substituted)
+        return Value();
+    return Evaluate(*substituted, *this);
+}
+
+void Session::Game::Process(const Piece& piece)
+{
+    switch (piece.Type) {
+    case Piece::Kind::Empty:
+        return;
+    case Piece::Kind::End:
+        End();
+        return;
+    case Piece::Kind::If: {
+        bool truth = false;
+        if (piece.HasThen) {
+            const Value value = EvaluateText(piece.Condition, piece.Compiled ? &*piece.Compiled : nullptr);
+            if (state_.Mode != Status::Running)
+                return;
+            truth = Truthy(value);
+        }
+        if (truth)
+            state_.Levels.back().Pending.push_back(&piece.Then());
+        else if (piece.HasElse)
+            state_.Levels.back().Pending.push_back(&piece.Else());
+        return;
+    }
+    case Piece::Kind::Button: {
+        if (piece.HasTail)
+            state_.Levels.back().Pending.push_back(&piece.Tail());
+        auto title = SubstituteText(piece.Title);
+        if (!title)
+            return;
+        std::string target = piece.Target;
+        if (target.find('&') == std::string::npos) {
+            auto substituted = SubstituteText(target);
+            if (!substituted)
+                return;
+            target = std::move(*substituted);
+        }
+        AddButton(std::move(target), std::move(*title));
+        return;
+    }
+    case Piece::Kind::Simple:
+        if (piece.HasTail)
+            state_.Levels.back().Pending.push_back(&piece.Tail());
+        if (!piece.HeadSubstitutes) {
+            ExecuteStatement(piece.Parsed.Word, piece.Parsed.Argument, piece.Head, &piece);
+            return;
+        }
+        {
+            const auto substituted = SubstituteText(piece.Head);
+            if (!substituted)
+                return;
+            const Statement statement = ReadStatement(*substituted);
+            if (statement.Word == kAssign) {
+                const std::string name(statement.Name);
+                Assign(name, Evaluate(statement.Value, *this), nullptr);
+                return;
+            }
+            ExecuteStatement(statement.Word, statement.Argument, *substituted, nullptr);
+        }
+        return;
+    }
+}
+
+void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std::string_view whole,
+                                     const Piece* cached)
+{
+    switch (keyword) {
+    case kNothing:
+    case kLabel:
+    case kMusic:
+    case kPlay:
+        return;
+    case kAssign:
+        Assign(cached->Parsed.Name, cached->Compiled->Evaluate(*this), &cached->FoldedName);
+        return;
+    case kPrint:
+        Print(argument, false);
+        return;
+    case kPrintLine:
+        Print(argument, true);
+        return;
+    case kButton:
+        AddButton(std::string(Trimmed(argument)), std::string());
+        return;
+    case kGoto:
+    case kProc: {
+        const bool call = keyword == kProc;
+        if (cached != nullptr) {
+            if (!cached->LabelLooked) {
+                cached->LabelLine = script_->FindLabel(argument);
+                cached->LabelLooked = true;
+            }
+            if (!cached->LabelLine) {
+                missing_.emplace_back(Trimmed(argument));
+                return;
+            }
+            const std::size_t line = *cached->LabelLine;
+            if (call) {
+                state_.Levels.emplace_back();
+                state_.Levels.back().ReturnTo = state_.Position;
+            } else {
+                state_.Levels.back().Pending.clear();
+                MoveTo(Trimmed(argument));
+            }
+            Count(cached->Counter);
+            state_.Position = line;
+            return;
+        }
+        Goto(argument, call);
+        return;
+    }
+    case kEnd:
+        End();
+        return;
+    case kForgetProcs: {
+        std::vector<const Piece*> pending = std::move(state_.Levels.back().Pending);
+        state_.Levels.clear();
+        state_.Levels.emplace_back();
+        state_.Levels.back().Pending = std::move(pending);
+        return;
+    }
+    case kCls:
+        state_.Text.clear();
+        state_.Buttons.clear();
+        state_.Links.clear();
+        return;
+    case kClst:
+        state_.Text.clear();
+        state_.Links.clear();
+        return;
+    case kClsb:
+        state_.Buttons.clear();
+        return;
+    case kClsl:
+        for (Segment& segment : state_.Text)
+            segment.Link = -1;
+        state_.Links.clear();
+        return;
+    case kAnyKey:
+        state_.WaitVariable = FoldCase(Trimmed(argument));
+        Stop(Status::AnyKey);
+        return;
+    case kPause: {
+        const auto ms = LeadingInteger(argument);
+        state_.PauseMs = ms && *ms > 0 ? static_cast<long long>(std::min(*ms, 1e12)) : 0;
+        Stop(Status::Pause);
+        return;
+    }
+    case kInput:
+        state_.WaitVariable = FoldCase(Trimmed(argument));
+        Stop(Status::Input);
+        return;
+    case kQuit:
+        Stop(Status::Quit);
+        return;
+    case kSave:
+        quickSave_ = state_;
+        quickSave_->Mode = Status::Running;
+        return;
+    case kPerkill: {
+        std::vector<std::pair<std::string, Value>> kept;
+        for (const char* name : {"urq_mode", "urqw_title", "urqw_game_lang"})
+            if (const Value* value = FindVariable(name))
+                kept.emplace_back(name, *value);
+        state_.Variables.clear();
+        state_.VariableIndex.clear();
+        for (auto& [name, value] : kept)
+            SetVariable(name, std::move(value));
+        for (const Item& item : state_.Items)
+            SetVariable(FoldCase(item.Name), Value::Number(static_cast<double>(item.Count)));
+        return;
+    }
+    case kInvPlus:
+    case kInvMinus: {
+        std::string_view item = argument;
+        double quantity = 1;
+        const std::size_t comma = argument.find(',');
+        if (comma != std::string_view::npos) {
+            const auto read = LeadingInteger(argument.substr(0, comma));
+            if (!read)
+                return; // NaN would leave the item uncountable: taken as no change
+            quantity = *read;
+            item = argument.substr(comma + 1);
+            item = item.substr(0, item.find(','));
+        }
+        item = Trimmed(item);
+        if (item.empty())
+            return;
+        ChangeItem(item, keyword == kInvPlus ? quantity : -quantity, false);
+        return;
+    }
+    case kInvKill: {
+        const std::string_view item = Trimmed(argument);
+        for (auto it = state_.Items.begin(); it != state_.Items.end();) {
+            if (item.empty() || it->Name == item) {
+                SetVariable(FoldCase(it->Name), Value::Number(0));
+                it = state_.Items.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return;
+    }
+    case kInstr: {
+        const std::size_t equals = argument.find('=');
+        const std::string name = FoldCase(Trimmed(argument.substr(0, equals)));
+        std::string_view value = equals == std::string_view::npos ? std::string_view() : argument.substr(equals + 1);
+        const Value* leave = FindVariable("instr_leave_spc");
+        const double leaveNumber = leave != nullptr ? ToNumber(*leave) : 0;
+        if (!(leaveNumber != 0 && !std::isnan(leaveNumber)))
+            value = Trimmed(value);
+        if (!name.empty())
+            SetVariable(name, Value::String(std::string(value)));
+        return;
+    }
+    case kImage: {
+        const std::string_view path = Trimmed(argument.substr(0, argument.find('|')));
+        if (!path.empty())
+            Print("[" + std::string(path) + "]", true);
+        return;
+    }
+    case kTokens: {
+        const std::string text = ToText(Evaluate(argument, *this));
+        const Value delimiters = Read("tokens_delim");
+        const std::string delim = delimiters.IsString() ? delimiters.AsStringUnchecked() : ToText(delimiters);
+        std::vector<std::string> tokens;
+        if (delim == "char") {
+            for (const char c : text)
+                tokens.emplace_back(1, c);
+        } else {
+            std::string current;
+            for (const char c : text) {
+                if (delim.find(c) != std::string::npos) {
+                    tokens.push_back(std::move(current));
+                    current.clear();
+                } else {
+                    current += c;
+                }
+            }
+            tokens.push_back(std::move(current));
+        }
+        SetVariable("tokens_num", Value::Number(static_cast<double>(tokens.size())));
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            SetVariable("token" + std::to_string(i + 1), Value::String(std::move(tokens[i])));
+        return;
+    }
+    default:
+        (void)whole;
+        return;
+    }
+}
+
+void Session::Game::Goto(std::string_view argument, bool call)
+{
+    const std::string_view label = Trimmed(argument);
+    const auto line = script_->FindLabel(label);
+    if (!line) {
+        missing_.emplace_back(label);
+        return;
+    }
+    if (call) {
+        state_.Levels.emplace_back();
+        state_.Levels.back().ReturnTo = state_.Position;
+    } else {
+        state_.Levels.back().Pending.clear();
+        MoveTo(label);
+    }
+    Count("count_" + LabelName(label));
+    state_.Position = *line;
+}
+
+void Session::Game::End()
+{
+    if (state_.Levels.size() > 1) {
+        state_.Position = state_.Levels.back().ReturnTo;
+        state_.Levels.pop_back();
+        return;
+    }
+    state_.Levels.back().Pending.clear();
+    Stop(Status::End);
+}
+
+void Session::Game::Count(const std::string& counter)
+{
+    if (Value* count = FindVariable(counter)) {
+        *count = Value::Number(ToNumber(*count) + 1);
+        return;
+    }
+    SetVariable(counter, Value::Number(1));
+}
+
+void Session::Game::MoveTo(std::string_view location)
+{
+    Value* current = FindVariable("current_loc");
+    Value previous = current != nullptr ? std::move(*current) : Value::Number(0);
+    SetVariable("previous_loc", std::move(previous));
+    SetVariable("current_loc", Value::String(std::string(location)));
+}
+
+void Session::Game::Assign(std::string_view rawName, Value value, const std::string* folded)
+{
+    const std::string_view trimmed = Trimmed(rawName);
+    if (folded != nullptr && folded->compare(0, 4, "inv_") != 0 && *folded != "urq_mode" &&
+        *folded != "style_dos_textcolor" && *folded != "image") {
+        if (Value* stored = FindVariable(*folded)) {
+            *stored = std::move(value);
+            return;
+        }
+    }
+    std::string name = folded != nullptr ? *folded : FoldCase(trimmed);
+    if (name.compare(0, 4, "inv_") == 0 && name.size() > 4) {
+        const auto count = LeadingInteger(ToText(value));
+        if (count)
+            ChangeItem(trimmed.substr(4), *count, true);
+        return;
+    }
+    if (name == "urq_mode") {
+        const std::string mode = ToText(value);
+        if (mode != "urqw" && mode != "ripurq" && mode != "dosurq" && mode != "akurq")
+            value = Value::String("urqw");
+    } else if (name == "style_dos_textcolor") {
+        static constexpr std::uint32_t kPalette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                                       0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                                       0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+        const double number = ToNumber(value);
+        if (!std::isnan(number)) {
+            const auto index = static_cast<std::size_t>(((static_cast<long long>(number) % 16) + 16) % 16);
+            char text[8];
+            std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(kPalette[index]));
+            SetVariable("style_textcolor", Value::String(text));
+        }
+    } else if (name == "image") {
+        const std::string path = ToText(value);
+        if (!path.empty() && !value.IsUndefined())
+            Print("[" + path + "]", true);
+    }
+    SetVariable(name, std::move(value));
+}
+
+void Session::Game::ChangeItem(std::string_view name, double change, bool setCount)
+{
+    auto it =
+        std::find_if(state_.Items.begin(), state_.Items.end(), [&](const Item& item) { return item.Name == name; });
+    const double current = it != state_.Items.end() ? static_cast<double>(it->Count) : 0;
+    double count = std::trunc(setCount ? change : current + change);
+    if (std::isnan(count))
+        return;
+    count = std::min(count, 9e15);
+    const std::string folded = FoldCase(name);
+    if (count <= 0) {
+        if (it != state_.Items.end())
+            state_.Items.erase(it);
+        SetVariable(folded, Value::Number(0));
+        return;
+    }
+    if (it == state_.Items.end()) {
+        state_.Items.push_back(Item{std::string(name), 0});
+        it = state_.Items.end() - 1;
+    }
+    it->Count = static_cast<long long>(count);
+    SetVariable(folded, Value::Number(count));
+}
+
+std::uint32_t Session::Game::CurrentColor()
+{
+    const Value* color = FindVariable("style_textcolor");
+    if (color == nullptr)
+        return TextRun::kDefaultColor;
+    return ColorOf(*color);
+}
+
+void Session::Game::Print(std::string_view text, bool endsLine)
+{
+    const std::uint32_t color = CurrentColor();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find("[[", at);
+        const std::size_t close = open == std::string_view::npos ? open : text.find("]]", open + 2);
+        if (close == std::string_view::npos)
+            break;
+        if (open > at)
+            state_.Text.push_back(Segment{std::string(text.substr(at, open - at)), false, color, -1});
+        const std::string_view inner = text.substr(open + 2, close - open - 2);
+        LinkState link;
+        const std::size_t bar = inner.find('|');
+        std::string_view shown = inner;
+        if (bar == std::string_view::npos) {
+            link.Target = std::string(Trimmed(inner));
+        } else {
+            shown = Trimmed(inner.substr(0, bar));
+            const std::string_view rest = inner.substr(bar + 1);
+            const std::size_t second = rest.find('|');
+            if (second == std::string_view::npos) {
+                link.Target = std::string(Trimmed(rest));
+            } else {
+                link.IsMenu = true;
+                link.MenuPrefix = std::string(Trimmed(rest.substr(0, second)));
+                std::string_view items = rest.substr(second + 1);
+                for (;;) {
+                    const std::size_t comma = items.find(',');
+                    link.MenuItems.emplace_back(Trimmed(items.substr(0, comma)));
+                    if (comma == std::string_view::npos)
+                        break;
+                    items.remove_prefix(comma + 1);
+                }
+            }
+        }
+        link.Caption = std::string(shown);
+        state_.Text.push_back(Segment{std::string(shown), false, color, static_cast<int>(state_.Links.size())});
+        state_.Links.push_back(std::move(link));
+        at = close + 2;
+    }
+    state_.Text.push_back(Segment{std::string(text.substr(std::min(at, text.size()))), endsLine, color, -1});
+}
+
+void Session::Game::AddButton(std::string target, std::string title)
+{
+    state_.Buttons.push_back(ButtonState{std::move(title), std::move(target)});
+}
+
+// ---- The player's actions ----
+
+bool Session::Game::RunCommon()
+{
+    const Value* common = FindVariable("common");
+    std::string name = "common";
+    if (common != nullptr && !(common->IsNumber() && common->AsNumberUnchecked() == 0) && !common->IsUndefined())
+        name += "_" + ToText(*common);
+    const auto line = script_->FindLabel(name);
+    if (!line)
+        return false;
+    Count("count_" + LabelName(name));
+    state_.Levels.clear();
+    state_.Levels.emplace_back();
+    state_.Position = *line;
+    return true;
+}
+
+void Session::Game::Press(const std::string& target, const std::string& caption)
+{
+    SetVariable("last_btn_caption", Value::String(caption));
+    BeginRun();
+    const auto line = script_->FindLabel(target);
+    Deferred after;
+    after.Active = true;
+    if (line) {
+        state_.Text.clear();
+        state_.Buttons.clear();
+        state_.Links.clear();
+        after.IsLabel = true;
+        after.Line = *line;
+        after.Label = target;
+    } else {
+        after.Command = &PieceFor(target);
+        const Statement statement = ReadStatement(target);
+        const std::string_view word = TrimStartJs(target).substr(0, TrimStartJs(target).find(' '));
+        if (statement.Word == kNothing && target.find('&') == std::string::npos && FoldCase(word) != "if" &&
+            FoldCase(word) != "btn")
+            missing_.emplace_back(Trimmed(target));
+    }
+    state_.Levels.clear();
+    state_.Levels.emplace_back();
+    state_.After = after;
+    if (!RunCommon())
+        state_.Mode = Status::End; // no common: the press goes on at once
+}
+
+// Once common has stopped, the press goes on to its target.
+void Session::Game::Deliver()
+{
+    const Deferred after = std::move(state_.After);
+    state_.After = Deferred();
+    state_.Mode = Status::Running;
+    state_.Levels.clear();
+    state_.Levels.emplace_back();
+    if (after.IsLabel) {
+        MoveTo(LabelName(after.Label));
+        Count("count_" + LabelName(after.Label));
+        state_.Position = after.Line;
+        return;
+    }
+    state_.Levels.back().Pending.push_back(&EndPiece());
+    state_.Levels.back().Pending.push_back(after.Command);
+}
+
+std::vector<MenuEntry> Session::Game::MenuOf(const LinkState& link)
+{
+    std::vector<MenuEntry> entries;
+    for (const std::string& item : link.MenuItems) {
+        const std::string target = link.MenuPrefix + item;
+        const std::string folded = FoldCase(target);
+        if (const Value* hide = FindVariable("hide_" + folded)) {
+            const double number = ToNumber(*hide);
+            if (number > 0)
+                continue;
+        }
+        std::string caption;
+        const Value* display = FindVariable("display_" + folded);
+        if (display != nullptr && !(display->IsNumber() && display->AsNumberUnchecked() == 0))
+            caption = ToText(*display);
+        else {
+            caption = item;
+            std::replace(caption.begin(), caption.end(), '_', ' ');
+        }
+        entries.push_back(MenuEntry{PlainText(caption), target});
+    }
+    return entries;
+}
+
+bool Session::Game::Do(Action& action, std::uint64_t slice)
+{
+    missing_.clear();
+    const bool choosing = state_.Mode == Status::End || state_.Mode == Status::Pause;
+    switch (action.Type) {
+    case Action::Kind::Button: {
+        if (!choosing)
+            return false;
+        std::size_t index = state_.Buttons.size();
+        const auto same = [&](std::size_t i, bool title, bool target) {
+            return (!title || state_.Buttons[i].Title == action.Text) &&
+                   (!target || state_.Buttons[i].Target == action.Target);
+        };
+        if (action.Text.empty() && action.Target.empty()) {
+            index = action.Index;
+        } else if (action.Index < state_.Buttons.size() && same(action.Index, true, true)) {
+            index = action.Index;
+        } else {
+            for (const auto& [title, target] :
+                 {std::pair{true, true}, std::pair{true, false}, std::pair{false, true}}) {
+                for (std::size_t i = 0; i < state_.Buttons.size() && index == state_.Buttons.size(); ++i)
+                    if (same(i, title, target))
+                        index = i;
+                if (index < state_.Buttons.size())
+                    break;
+            }
+        }
+        if (index >= state_.Buttons.size())
+            return false;
+        const ButtonState button = state_.Buttons[index];
+        action.Index = index;
+        action.Text = button.Title;
+        action.Target = button.Target;
+        state_.Buttons.erase(state_.Buttons.begin() + static_cast<std::ptrdiff_t>(index));
+        Press(button.Target, button.Title);
+        break;
+    }
+    case Action::Kind::Link:
+    case Action::Kind::MenuEntry: {
+        if (!choosing || action.Index >= state_.Links.size() || state_.Links[action.Index].Used)
+            return false;
+        LinkState& link = state_.Links[action.Index];
+        std::string target = link.Target;
+        if (action.Type == Action::Kind::MenuEntry) {
+            const std::vector<MenuEntry> menu = MenuOf(link);
+            if (!link.IsMenu || action.Index2 >= menu.size())
+                return false;
+            target = menu[action.Index2].Target;
+        } else if (link.IsMenu) {
+            return false;
+        }
+        if (!action.Target.empty() && action.Target != target)
+            return false;
+        action.Target = target;
+        link.Used = true;
+        const std::string caption = link.Caption;
+        Press(target, caption);
+        break;
+    }
+    case Action::Kind::AnyKey:
+        if (state_.Mode != Status::AnyKey)
+            return false;
+        if (!state_.WaitVariable.empty())
+            SetVariable(state_.WaitVariable, action.KeyCode == 0 ? Value() : Value::Number(action.KeyCode));
+        BeginRun();
+        break;
+    case Action::Kind::Input:
+        if (state_.Mode != Status::Input || action.Text.empty())
+            return false;
+        if (!state_.WaitVariable.empty())
+            SetVariable(state_.WaitVariable, Value::String(action.Text));
+        BeginRun();
+        break;
+    case Action::Kind::PauseElapsed:
+        if (state_.Mode != Status::Pause)
+            return false;
+        BeginRun();
+        break;
+    case Action::Kind::UseItem:
+    case Action::Kind::UseInventory: {
+        if (!choosing)
+            return false;
+        if (action.Type == Action::Kind::UseItem) {
+            const auto item = std::find_if(state_.Items.begin(), state_.Items.end(),
+                                           [&](const Item& it) { return it.Name == action.Text; });
+            if (item == state_.Items.end())
+                return false;
+        }
+        const std::string label = LabelName(action.Target);
+        const std::vector<std::string>& uses = script_->UseLabels();
+        if (std::find(uses.begin(), uses.end(), label) == uses.end())
+            return false;
+        const auto line = script_->FindLabel(label);
+        if (!line)
+            return false;
+        BeginRun();
+        state_.Levels.clear();
+        state_.Levels.emplace_back();
+        state_.Levels.back().Pending.push_back(&EndPiece());
+        state_.Levels.emplace_back();
+        state_.Levels.back().ReturnTo = state_.Position;
+        Count("count_" + label);
+        state_.Position = *line;
+        break;
+    }
+    case Action::Kind::LoadGame:
+        if (!quickSave_ || state_.Mode == Status::Running)
+            return false;
+        state_ = *quickSave_;
+        BeginRun();
+        break;
+    }
+    Run(slice);
+    return true;
+}
+
+// ---- The screen ----
+
+std::vector<ItemAction> Session::Game::ActionsFor(const std::string& folded, bool& lone) const
+{
+    std::vector<ItemAction> actions;
+    const std::string bare = "use_" + folded;
+    const std::string prefix = bare + "_";
+    bool hasBare = false;
+    const auto hidden = [this](const std::string& name) {
+        const Value* value = FindVariable(name);
+        return value != nullptr && ToNumber(*value) > 0;
+    };
+    for (const std::string& label : script_->UseLabels()) {
+        if (label == bare) {
+            hasBare = true;
+        } else if (label.compare(0, prefix.size(), prefix) == 0 && label.size() > prefix.size()) {
+            if (hidden("hide_" + label))
+                continue;
+            std::string name = label.substr(prefix.size());
+            const Value* display = FindVariable("display_" + label);
+            if (display != nullptr && !(display->IsNumber() && display->AsNumberUnchecked() == 0))
+                name = ToText(*display);
+            else
+                std::replace(name.begin(), name.end(), '_', ' ');
+            actions.push_back(ItemAction{PlainText(name), label});
+        }
+    }
+    lone = hasBare && actions.empty();
+    if (hasBare && !hidden(bare + "_examine"))
+        actions.insert(actions.begin(), ItemAction{lone ? std::string() : std::string("Examine"), bare});
+    return actions;
+}
+
+void Session::Game::MakeScreen()
+{
+    Screen screen;
+    const Status mode = state_.Mode;
+    screen.State = mode == Status::Running  ? Waiting::Running
+                   : mode == Status::End    ? Waiting::Choice
+                   : mode == Status::AnyKey ? Waiting::AnyKey
+                   : mode == Status::Input  ? Waiting::Input
+                   : mode == Status::Pause  ? Waiting::Pause
+                   : mode == Status::Quit   ? Waiting::Quit
+                                            : Waiting::Stopped;
+    const bool linksLive = mode != Status::Quit && mode != Status::Stopped;
+    for (const Segment& segment : state_.Text) {
+        int link = segment.Link;
+        if (link >= 0 && (!linksLive || state_.Links[static_cast<std::size_t>(link)].Used))
+            link = -1;
+        AppendMarkup(screen.Text, segment.Html, segment.Color, link);
+        if (segment.EndsLine)
+            AppendMarkup(screen.Text, "<br>", segment.Color, -1);
+    }
+    for (const LinkState& link : state_.Links) {
+        Link shown;
+        shown.Target = link.Target;
+        shown.Used = link.Used || !linksLive;
+        if (link.IsMenu)
+            shown.Menu = MenuOf(link);
+        screen.Links.push_back(std::move(shown));
+    }
+    if (mode == Status::End || mode == Status::Pause || mode == Status::Running)
+        for (const ButtonState& button : state_.Buttons)
+            screen.Buttons.push_back(Button{PlainText(button.Title), button.Title, button.Target});
+    for (const Item& item : state_.Items) {
+        InventoryItem shown;
+        shown.Name = item.Name;
+        shown.Count = item.Count;
+        const std::string folded = FoldCase(item.Name);
+        const Value* display = FindVariable("display_use_" + folded);
+        std::string name;
+        if (display != nullptr && !(display->IsNumber() && display->AsNumberUnchecked() == 0))
+            name = ToText(*display);
+        else {
+            name = item.Name;
+            std::replace(name.begin(), name.end(), '_', ' ');
+        }
+        shown.Shown = PlainText(name);
+        if (item.Count > 1)
+            shown.Shown += " (" + std::to_string(item.Count) + ")";
+        const Value* hide = FindVariable("hide_use_" + folded);
+        if (!script_->UseLabels().empty() && !(hide != nullptr && ToNumber(*hide) > 0)) {
+            bool lone = false;
+            shown.Actions = ActionsFor(folded, lone);
+            for (ItemAction& action : shown.Actions)
+                if (action.Name.empty())
+                    action.Name = shown.Shown;
+        }
+        screen.Inventory.push_back(std::move(shown));
+    }
+    if (!script_->UseLabels().empty()) {
+        bool lone = false;
+        for (ItemAction& action : ActionsFor("inv", lone))
+            if (!action.Name.empty() && action.Label != "use_inv")
+                screen.InventoryMenu.push_back(std::move(action));
+    }
+    screen.Variables = state_.Variables;
+    screen.PauseMilliseconds = state_.PauseMs;
+    screen.EndOfText = state_.EndOfText;
+    screen.MissingLabels = missing_;
+    const std::size_t where = state_.LastLine == SIZE_MAX ? script_->First() : state_.LastLine;
+    if (where < script_->LineCount()) {
+        screen.LocationRow = script_->LocationRowOf(where);
+        screen.LocationLabel = script_->LocationLabelOf(where);
+    }
+    if (mode == Status::Stopped)
+        screen.StoppedAt = screen.LocationLabel;
+    screen.HasQuickSave = quickSave_.has_value();
+    screen_ = std::move(screen);
+}
+
+} // namespace talewright::play
