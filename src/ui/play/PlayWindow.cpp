@@ -882,12 +882,11 @@ bool PlayWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::ContextMenu && (watched == PlayInventory || watched == PlayInventory->viewport())) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
-        // From the keyboard the menu is the current item's, under it; from the mouse, the clicked one's.
-        if (request->reason() == QContextMenuEvent::Keyboard)
-            OfferCurrentItemActions();
-        else if (QListWidgetItem* item =
-                     PlayInventory->itemAt(PlayInventory->viewport()->mapFromGlobal(request->globalPos())))
-            OfferItemActions(item, request->globalPos(), true);
+        // The menu key and Shift+F10 come as keys too, and are answered there on every platform.
+        if (request->reason() != QContextMenuEvent::Keyboard)
+            if (QListWidgetItem* item =
+                    PlayInventory->itemAt(PlayInventory->viewport()->mapFromGlobal(request->globalPos())))
+                OfferItemActions(item, request->globalPos(), true);
         return true;
     }
     if (watched == PlayText->viewport() && event->type() == QEvent::MouseButtonRelease && Acting() &&
@@ -907,7 +906,8 @@ bool PlayWindow::HandleKey(QObject* watched, QKeyEvent* event)
     if (session_ == nullptr || IsModifierKey(key) || watched == PlayInput ||
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
         return false;
-    if (watched == PlayInventory && key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    if (watched == PlayInventory &&
+        (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier))) {
         OfferCurrentItemActions();
         return true;
     }

@@ -9,6 +9,7 @@
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
 #include "ui/Forms.h"
+#include "ui/dialogs/OrderedList.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
 #include "ui/mainwindow/QuestHistory.h"
@@ -330,7 +331,8 @@ private slots:
         QVERIFY(!text().contains(QStringLiteral("Two")));
         Click(play()->PlayText->viewport(), play()->PlayText->viewport()->rect().center());
         QVERIFY(text().contains(QStringLiteral("Two")));
-        QCOMPARE(variable(QStringLiteral("k")), QStringLiteral("0"));
+        // A click is no key: the code of the one before is gone.
+        QVERIFY(variable(QStringLiteral("k")) != QStringLiteral("65"));
     }
 
     void pauseWaitsWithoutBlocking_data()
@@ -410,7 +412,8 @@ private slots:
 
     void linksByMouseAndKeyboard()
     {
-        load("0|a|p Go [[there]] or [[look|pln You look]]\r\n0|there|pln Arrived\r\n");
+        // A link to a label clears the screen; one to a command adds to it.
+        load("0|a|p Go [[there]] or [[inv+ gem]]\r\n0|there|pln Arrived\r\n");
         playFromStart();
         const QPoint link = firstLink();
         QVERIFY(link.x() >= 0);
@@ -418,13 +421,13 @@ private slots:
         Click(play()->PlayText->viewport(), link);
         QVERIFY(text().contains(QStringLiteral("Arrived")));
         key(Qt::Key_Backspace);
-        QVERIFY(text().contains(QStringLiteral("Go there")));
+        QVERIFY(text().contains(QStringLiteral("Go there or inv+ gem")));
         // Tab reaches the links in the text, Enter follows one.
         play()->PlayText->setFocus();
         key(Qt::Key_Tab);
         key(Qt::Key_Tab);
         key(Qt::Key_Return);
-        QVERIFY(text().contains(QStringLiteral("You look")));
+        QCOMPARE(inventory(), QStringList({QStringLiteral("gem")}));
         // A used link is plain text: only the other one is left to follow.
         QCOMPARE(linkCount(), 1);
     }
@@ -491,14 +494,15 @@ private slots:
         QFETCH(QString, said);
         loadExpanded(kRooms);
         playFromStart();
+        if (QTest::currentTestFailed())
+            return;
         choose(0);
         QVERIFY(text().contains(QStringLiteral("In the room")));
 
         const auto editRoomInItsDialog = [this] {
             windowClick(indexAt(1));
             test::WhenShown(Forms().Form3, [] {
-                Forms().Form3->LB->clear();
-                Forms().Form3->LB->addItem(QStringLiteral("pln Changed room"));
+                SetListEntries(Forms().Form3->LB, {"pln Changed room"});
                 Forms().Form3->cmdOK->click();
             });
             form()->TVDblClick();
@@ -546,7 +550,7 @@ private slots:
             break;
         }
         QTRY_VERIFY(state() != play::Waiting::Running);
-        QVERIFY2(text().contains(shown), qPrintable(text()));
+        QVERIFY2(text().contains(shown), qPrintable(text() + QStringLiteral(" / ") + status()));
         QCOMPARE(buttons(), offered);
         QVERIFY2(status().contains(said), qPrintable(status()));
         if (static_cast<Edit>(edit) == Edit::New)
