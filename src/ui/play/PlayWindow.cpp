@@ -318,8 +318,8 @@ PlayWindow::PlayWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(PlayText, 5);
-    layout->addWidget(buttonsArea_, 2);
+    layout->addWidget(PlayText, 4);
+    layout->addWidget(buttonsArea_, 1);
     layout->addWidget(PlayInput);
     layout->addLayout(lists, 2);
     layout->addWidget(PlayStatus);
