@@ -487,8 +487,8 @@ void PlayWindow::QuestChanged()
         }
         const play::ReplayStop stop = session_->Replay(std::move(script), kSlice);
         if (stop.Gone)
-            gone_ = QStringLiteral("Повтор остановлен после %1 из выборов: %2 больше нет")
-                        .arg(stop.ActionsReplayed)
+            gone_ = QStringLiteral("Повтор остановлен на выборе № %1: %2 больше нет")
+                        .arg(stop.ActionsReplayed + 1)
                         .arg(DescribeAction(*stop.Gone));
     });
     Show();

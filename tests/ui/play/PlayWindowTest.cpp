@@ -384,6 +384,19 @@ private slots:
         QVERIFY(status().contains(QStringLiteral("«nowhere»")));
     }
 
+    void quickSaveIsLoaded()
+    {
+        load("0|a|pln A@@save@@btn b,Go\r\n0|b|pln B\r\n");
+        playFromStart();
+        QVERIFY(play()->PlayLoadGame->isEnabled());
+        choose(0);
+        QVERIFY(text().contains(QStringLiteral("B")));
+        Click(play()->PlayLoadGame, play()->PlayLoadGame->rect().center());
+        QVERIFY(text().contains(QStringLiteral("A")));
+        QVERIFY(!text().contains(QStringLiteral("B")));
+        QCOMPARE(buttons(), QStringList({QStringLiteral("Go")}));
+    }
+
     void emptyTitleSaysWhereItLeads()
     {
         loadExpanded("0|a|pln A\r\n1|room|||\r\n0|room|pln R\r\n");
@@ -553,8 +566,9 @@ private slots:
         QVERIFY2(text().contains(shown), qPrintable(text() + QStringLiteral(" / ") + status()));
         QCOMPARE(buttons(), offered);
         QVERIFY2(status().contains(said), qPrintable(status()));
-        if (static_cast<Edit>(edit) == Edit::New)
+        if (static_cast<Edit>(edit) == Edit::New) {
             QVERIFY(status().contains(QStringLiteral("больше нет")));
+        }
     }
 
     void closedWindowFollowsNothingAndF5PlaysTheQuestAsItIsNow()
