@@ -376,6 +376,13 @@ PlayWindow::PlayWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
     // the script the game holds stops matching the quest.
     connect(form.History(), &QuestHistory::StepRecorded, this, &PlayWindow::QuestChanged);
     connect(form.History(), &QuestHistory::Restored, this, &PlayWindow::QuestChanged);
+    // The editor lets its history go before its quest: the game, which reads the quest, ends then.
+    connect(form.History(), &QObject::destroyed, this, [this] {
+        continueTimer_.stop();
+        pauseTimer_.stop();
+        rebuildTimer_.stop();
+        session_.reset();
+    });
     QuestTreeModel* model = form.TreeModel();
     connect(model, &QAbstractItemModel::rowsInserted, this, &PlayWindow::QuestChanging);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &PlayWindow::QuestChanging);
