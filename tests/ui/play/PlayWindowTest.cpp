@@ -66,10 +66,11 @@ private:
     // back when another window goes, as a desktop does.
     void activate(QWidget* window)
     {
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
-        }
+        // Asked every time: a window closed just before may still be the one the keys go to.
+        QCoreApplication::processEvents();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(QApplication::activeWindow(), window);
     }
     void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
