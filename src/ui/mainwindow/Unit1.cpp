@@ -11,6 +11,7 @@
 #include "ui/dialogs/Unit3.h"
 #include "ui/find/FindTools.h"
 #include "ui/mainwindow/QuestHistory.h"
+#include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
 
@@ -171,6 +172,7 @@ void TForm1::FormCreate()
             &TForm1::Redo);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this), &QShortcut::activated, this, &TForm1::Redo);
     InstallFindTools(this);
+    InstallPlayWindow(*this);
 }
 
 template <typename Body> void TForm1::Command(Body&& body)
