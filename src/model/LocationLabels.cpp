@@ -1,5 +1,6 @@
 #include "model/LocationLabels.h"
 
+#include "model/Node.h"
 #include "model/Quest.h"
 #include "script/LabelReferences.h"
 
@@ -65,6 +66,28 @@ bool LocationLabels::HasHashed(std::string_view target, std::uint64_t hash) cons
 bool LocationLabels::Has(std::string_view target) const
 {
     return HasHashed(target, LabelHash(target));
+}
+
+const Node* LocationLabels::First(std::string_view target) const
+{
+    if (slots_.empty())
+        return nullptr;
+    const Node* first = nullptr;
+    for (std::size_t at = Home(LabelHash(target)); slots_[at] != nullptr; at = Next(at))
+        if ((first == nullptr || slots_[at]->Row() < first->Row()) && LabelsMatch(slots_[at]->Text(), target))
+            first = slots_[at];
+    return first;
+}
+
+bool LocationLabels::HasEarlier(const Node* location) const
+{
+    if (slots_.empty())
+        return false;
+    const std::string_view label = location->Text();
+    for (std::size_t at = Home(LabelHash(label)); slots_[at] != nullptr; at = Next(at))
+        if (slots_[at]->Row() < location->Row() && LabelsMatch(slots_[at]->Text(), label))
+            return true;
+    return false;
 }
 
 bool LocationLabels::Add(const Node* location)

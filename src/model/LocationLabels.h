@@ -25,6 +25,12 @@ public:
     bool Remove(const Node* location);
 
     bool Has(std::string_view target) const;
+    // The location a player goes to for the target: the first in the tree whose label matches; nullptr
+    // when none does.
+    const Node* First(std::string_view target) const;
+    // Whether a location above this one has a label a player cannot tell from its own, so that no
+    // target ever leads here.
+    bool HasEarlier(const Node* location) const;
     std::size_t Size() const { return size_; }
     // The bytes its table takes.
     std::size_t Capacity() const { return slots_.capacity() * sizeof(const Node*); }

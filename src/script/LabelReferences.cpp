@@ -93,6 +93,9 @@ bool LabelsMatch(std::string_view label, std::string_view other)
 
 std::optional<std::string_view> CommandTarget(std::string_view command)
 {
+    // A player takes the blanks off the front of every command, the ones after an "&" too.
+    while (!command.empty() && IsBlankByte(command.front()))
+        command.remove_prefix(1);
     const std::size_t space = command.find(' ');
     const std::string_view word = Trimmed(command.substr(0, space));
     const std::string_view param = space == std::string_view::npos ? std::string_view() : command.substr(space + 1);

@@ -20,8 +20,8 @@ std::string LabelKey(std::string_view label);
 std::uint64_t LabelHash(std::string_view label);
 bool LabelsMatch(std::string_view label, std::string_view other);
 
-// The label one command of a block refers to, as RecogniseCommand reads it: the whole parameter of goto and
-// proc, the part before the first "," of btn's. A command refers to nothing otherwise.
+// The label one command of a block refers to, as a player reads it: blanks in front taken off, then the whole
+// parameter of goto and proc, the part before the first "," of btn's. A command refers to nothing otherwise.
 std::optional<std::string_view> CommandTarget(std::string_view command);
 
 namespace detail {
@@ -58,6 +58,37 @@ template <typename Visit> void ForEachLabelReference(std::string_view locationDa
         detail::VisitBlock(blocks.Main, visit);
         detail::VisitBlock(blocks.Alternative, visit);
     });
+}
+
+// Calls visit(std::string_view label) for every goto, proc and btn a button runs when its location is shown:
+// those of its extra commands, and of any text after an "&" in its title, since the exported statement
+// joins title and commands with "&" and a player runs what follows the first one. Views into buttonData.
+template <typename Visit> void ForEachButtonReference(std::string_view buttonData, Visit&& visit)
+{
+    const TButtonFields fields = ButtonFields(buttonData);
+    const std::size_t amp = fields.Title.find('&');
+    if (amp != std::string_view::npos)
+        detail::VisitBlock(fields.Title.substr(amp + 1), visit);
+    // The export leaves out commands that are all blanks, and then writes no "&" for them.
+    bool blank = true;
+    for (const char c : fields.Commands)
+        blank = blank && static_cast<unsigned char>(c) <= 32;
+    if (!blank)
+        detail::VisitBlock(fields.Commands, visit);
+}
+
+// Every label a node leads to, in order: a button's target and then those of its commands; a location's,
+// those of its code lines.
+template <typename Visit>
+void ForEachNodeReference(int level, std::string_view text, std::string_view data, Visit&& visit)
+{
+    if (level == 0) {
+        ForEachLabelReference(data, visit);
+        return;
+    }
+    // The exported statement is "btn target,title": a player's target ends at the first ",".
+    visit(text.substr(0, text.find(',')));
+    ForEachButtonReference(data, visit);
 }
 
 } // namespace talewright

@@ -23,6 +23,32 @@ std::map<std::string, int> CountsOf(const Quest& quest)
     return counts;
 }
 
+// The location a player goes to: the first in the tree with the label.
+const Node* FirstByRule(const Quest& quest, std::string_view label)
+{
+    for (std::size_t row = 0; row < quest.TopLevelCount(); ++row)
+        if (LabelKey(quest.TopLevel(row)->Text()) == LabelKey(label))
+            return quest.TopLevel(row);
+    return nullptr;
+}
+
+TEST(LocationLabelsTest, FirstIsTheLocationHighestInTheTree)
+{
+    Quest quest;
+    quest.AppendLocation("b", "");
+    const Node* upper = quest.AppendLocation(" A", "");
+    const Node* lower = quest.AppendLocation("a ", "");
+    const Node* third = quest.AppendLocation("\xE0", "");
+    LocationLabels labels;
+    labels.Rebuild(quest);
+    EXPECT_EQ(labels.First("A"), upper);
+    EXPECT_EQ(labels.First("\xC0"), third);
+    EXPECT_EQ(labels.First("c"), nullptr);
+    EXPECT_FALSE(labels.HasEarlier(upper));
+    EXPECT_TRUE(labels.HasEarlier(lower));
+    EXPECT_FALSE(labels.HasEarlier(third));
+}
+
 TEST(LocationLabelsTest, FindsLabelsAsPlayersMatchThem)
 {
     Quest quest;
@@ -97,8 +123,14 @@ TEST(LocationLabelsTest, AgreesWithCountsThroughRandomChanges)
             }
         }
         ASSERT_EQ(labels.Size(), quest.TopLevelCount());
-        for (const char* probe : names)
+        for (const char* probe : names) {
             ASSERT_EQ(labels.Has(probe), CountsOf(quest).count(LabelKey(probe)) > 0) << "step " << step;
+            ASSERT_EQ(labels.First(probe), FirstByRule(quest, probe)) << "step " << step;
+        }
+        for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
+            const Node* location = quest.TopLevel(row);
+            ASSERT_EQ(labels.HasEarlier(location), FirstByRule(quest, location->Text()) != location) << "step " << step;
+        }
     }
     // Rebuilt from scratch, it answers the same.
     LocationLabels rebuilt;

@@ -110,13 +110,24 @@ TEST(LabelKeyFoldTest, KeyIsTrimmedAndLowerCase)
     EXPECT_EQ(LabelKey("\t\xA8\xEB\xCA\xC0| "), "\xB8\xEB\xEA\xE0|");
 }
 
+// Every byte of code 32 or less, as Trim counts blanks.
+const std::string kBlanks = [] {
+    std::string blanks;
+    for (int c = 1; c <= 32; ++c)
+        blanks += static_cast<char>(c);
+    return blanks + std::string(1, '\0');
+}();
+
 // What the editor itself reads from the data, one step at a time.
 Labels ReferencesThroughParseLine(std::string_view locationData)
 {
     Labels labels;
     const auto collect = [&labels](const std::vector<std::string>& block) {
         for (const std::string& command : block) {
-            const TRecognisedCommand recognised = RecogniseCommand(command);
+            // A player takes the blanks off the front of each command before it recognises it.
+            const std::size_t start = command.find_first_not_of(kBlanks);
+            const TRecognisedCommand recognised =
+                RecogniseCommand(start == std::string::npos ? std::string() : command.substr(start));
             if (recognised.Row == 4 || recognised.Row == 5)
                 labels.push_back(recognised.Param);
             else if (recognised.Row == 3)
@@ -176,7 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"IfWithoutThen", "if c goto a", {}},
         ReferenceCase{"IfThenWithoutCondition", "if then goto a", {"a"}},
         ReferenceCase{"UpperCaseKeyword", "GOTO a", {"a"}}, ReferenceCase{"MixedCaseBtn", "bTn a,A", {"a"}},
-        ReferenceCase{"LeadingSpaceInCommand", "pln x& goto a", {}},
+        ReferenceCase{"LeadingSpaceInCommand", "pln x& goto a", {"a"}},
+        ReferenceCase{"BlanksAroundAmpersand", "pln a & goto Missing", {"Missing"}},
+        ReferenceCase{"BlanksAfterAmpersandBeforeBtn", "p x &   btn b,B & proc c", {"b", "c"}},
+        ReferenceCase{"BlankParameterKept", "pln x &  goto  a", {" a"}},
         ReferenceCase{"LeadingTabBeforeKeyword", "pln x&\tgoto a", {"a"}},
         ReferenceCase{"BlockTrimmedAsWhole", "  goto a  ", {"a"}}, ReferenceCase{"TabInsteadOfSpace", "goto\ta", {}},
         ReferenceCase{
@@ -188,6 +202,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"EmptyGoto", "goto", {""}}, ReferenceCase{"GotoWithBlanksOnly", "goto  ", {""}},
         ReferenceCase{"EmptyBtn", "btn ,Title", {""}}),
     CaseName<ReferenceCase>);
+
+struct ButtonCase {
+    const char* name;
+    std::string target;
+    std::string data;
+    Labels labels;
+};
+
+class NodeReferenceTest : public testing::TestWithParam<ButtonCase> {};
+
+// A button leads to its target and to what its commands, and any text after an "&" in its title, run
+// when the exported "btn target,title&commands" is read by a player.
+TEST_P(NodeReferenceTest, ButtonLeadsWhereAPlayerGoes)
+{
+    const ButtonCase& c = GetParam();
+    Labels labels;
+    ForEachNodeReference(1, c.target, c.data, [&labels](std::string_view label) { labels.emplace_back(label); });
+    EXPECT_EQ(labels, c.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NodeReferenceTest,
+    testing::Values(ButtonCase{"TargetOnly", "forest", "Go||", {"forest"}},
+                    ButtonCase{"NoData", "forest", "", {"forest"}},
+                    ButtonCase{"CommandsGoto", "forest", "Go||goto cave", {"forest", "cave"}},
+                    ButtonCase{"CommandsChain", "a", "Go|x>1|pln hi & proc b&btn c,C", {"a", "b", "c"}},
+                    ButtonCase{"CommandsWithBlankInFront", "a", "Go|| goto b", {"a", "b"}},
+                    ButtonCase{"BlankCommandsNothing", "a", "Go||  ", {"a"}},
+                    ButtonCase{"ConditionIsNoCommand", "a", "Go|goto b|", {"a"}},
+                    ButtonCase{"AmpersandInTitleRuns", "a", "Go & goto b||", {"a", "b"}},
+                    ButtonCase{"TitleRestThenCommands", "a", "Go&proc b||goto c", {"a", "b", "c"}},
+                    ButtonCase{"TargetEndsAtComma", "a,b", "Go||", {"a"}},
+                    ButtonCase{"FreeCodeInCommands", "a", "Go||pln goto x&inv+ proc", {"a"}},
+                    ButtonCase{"FieldsBehindAreNotRead", "a", "Go|||goto b", {"a"}},
+                    ButtonCase{"CyrillicCommand", "a", "Go||GOTO \xCB\xE5\xF1", {"a", "\xCB\xE5\xF1"}}),
+    CaseName<ButtonCase>);
+
+TEST(NodeReferenceTest, LocationLeadsWhereItsCodeDoes)
+{
+    Labels labels;
+    ForEachNodeReference(0, "goto x", "pln a & goto b@@proc c|goto d",
+                         [&labels](std::string_view label) { labels.emplace_back(label); });
+    EXPECT_EQ(labels, (Labels{"b", "c"}));
+}
 
 // Pieces that steer ParseLine and RecogniseCommand: any text made of them must be read the same both ways.
 TEST(LabelReferencesAgreementTest, AgreesWithParseLineOnMixedPieces)

@@ -3,6 +3,7 @@
 #include "ui/tree/QuestTreeModel.h"
 
 #include <QLineEdit>
+#include <QTreeView>
 
 #include <limits>
 
@@ -30,20 +31,36 @@ void QuestTreeDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
         option->font.setUnderline(true);
         option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Link));
     }
-    if (index.data(QuestTreeModel::BrokenTargetRole).toBool()) {
-        // A dead end: dark red text, and when selected a dark red highlight that keeps white text
-        // as readable as the usual one.
-        option->palette.setColor(QPalette::Text, BrokenTargetColour());
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            option->palette.setColor(group, QPalette::Highlight, BrokenTargetColour());
-            option->palette.setColor(group, QPalette::HighlightedText, Qt::white);
-        }
+    // A broken button under a collapsed location would be hidden: the location shows it instead.
+    const auto* tree = qobject_cast<const QTreeView*>(option->widget);
+    const bool hiddenButtonsBroken =
+        tree != nullptr && !tree->isExpanded(index) && index.data(QuestTreeModel::BrokenButtonsRole).toInt() > 0;
+    if (index.data(QuestTreeModel::BrokenTargetRole).toBool() || hiddenButtonsBroken)
+        Mark(option, BrokenTargetColour());
+    else if (index.data(QuestTreeModel::UnreachableRole).toBool())
+        Mark(option, UnreachableColour());
+}
+
+void QuestTreeDelegate::Mark(QStyleOptionViewItem* option, const QColor& colour)
+{
+    // Coloured text, and when selected a highlight of that colour that keeps white text as readable as
+    // the usual one.
+    option->palette.setColor(QPalette::Text, colour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        option->palette.setColor(group, QPalette::Highlight, colour);
+        option->palette.setColor(group, QPalette::HighlightedText, Qt::white);
     }
 }
 
 QColor QuestTreeDelegate::BrokenTargetColour()
 {
     return {0xB0, 0x00, 0x20};
+}
+
+QColor QuestTreeDelegate::UnreachableColour()
+{
+    // Dark amber: a warning, unlike the red of a dead end.
+    return {0x8A, 0x5A, 0x00};
 }
 
 } // namespace talewright

@@ -86,10 +86,19 @@ QVariant QuestTreeModel::data(const QModelIndex& index, int role) const
         return FromQuestText(node->Text());
     case BrokenTargetRole:
         return HasBrokenTarget(node);
+    case BrokenButtonsRole:
+        return BrokenButtonCount(node);
+    case UnreachableRole:
+        return IsUnreachable(node);
     case Qt::AccessibleDescriptionRole: {
         QStringList reasons;
         for (const std::string& target : BrokenTargets(node))
-            reasons << QStringLiteral("Нет локации с меткой \"%1\"").arg(FromQuestText(target));
+            reasons << MissingLabelText(target);
+        const bool collapsed = expanded_ ? !expanded_(index) : true;
+        if (const int buttons = collapsed ? BrokenButtonCount(node) : 0; buttons > 0)
+            reasons << QStringLiteral("Кнопок, ведущих в никуда: %1").arg(buttons);
+        if (IsUnreachable(node))
+            reasons << QStringLiteral("Метка уже есть у локации выше: сюда не попасть");
         return reasons.isEmpty() ? QVariant() : QVariant(reasons.join(QStringLiteral("; ")));
     }
     default:
@@ -104,11 +113,34 @@ bool QuestTreeModel::LabelExists(std::string_view target) const
 
 bool QuestTreeModel::HasBrokenTarget(const Node* node) const
 {
-    if (node->Level() != 0)
-        return !LabelExists(node->Text());
     bool broken = false;
-    ForEachLabelReference(node->Data(), [&](std::string_view target) { broken = broken || !LabelExists(target); });
+    ForEachNodeReference(node->Level(), node->Text(), node->Data(),
+                         [&](std::string_view target) { broken = broken || !LabelExists(target); });
     return broken;
+}
+
+int QuestTreeModel::BrokenButtonCount(const Node* location) const
+{
+    int broken = 0;
+    if (location->Level() == 0)
+        for (std::size_t row = 0; row < location->ChildCount(); ++row)
+            broken += HasBrokenTarget(location->Child(row)) ? 1 : 0;
+    return broken;
+}
+
+bool QuestTreeModel::IsUnreachable(const Node* location) const
+{
+    return location->Level() == 0 && overview_.labels.HasEarlier(location);
+}
+
+const Node* QuestTreeModel::TargetLocation(std::string_view target) const
+{
+    return overview_.labels.First(target);
+}
+
+QString QuestTreeModel::MissingLabelText(std::string_view target)
+{
+    return QStringLiteral("Нет локации с меткой \"%1\"").arg(FromQuestText(Trim(target)));
 }
 
 std::vector<std::string> QuestTreeModel::BrokenTargets(const Node* node) const
@@ -121,10 +153,7 @@ std::vector<std::string> QuestTreeModel::BrokenTargets(const Node* node) const
         if (std::find(broken.begin(), broken.end(), shown) == broken.end())
             broken.push_back(std::move(shown));
     };
-    if (node->Level() != 0)
-        note(node->Text());
-    else
-        ForEachLabelReference(node->Data(), note);
+    ForEachNodeReference(node->Level(), node->Text(), node->Data(), note);
     return broken;
 }
 
@@ -162,8 +191,12 @@ void QuestTreeModel::CollectButtonFlags()
 
 void QuestTreeModel::CountLabel(const Node* location, int change)
 {
-    if (change > 0 ? overview_.labels.Add(location) : overview_.labels.Remove(location))
-        labelsChanged_.push_back(location->Text());
+    // A label that stays with other locations may still change which of them is first.
+    if (change > 0)
+        overview_.labels.Add(location);
+    else
+        overview_.labels.Remove(location);
+    labelsChanged_.push_back(location->Text());
 }
 
 bool QuestTreeModel::LeadsToAny(const Node* node, const std::vector<std::string>& labels)
@@ -173,10 +206,14 @@ bool QuestTreeModel::LeadsToAny(const Node* node, const std::vector<std::string>
         for (const std::string& label : labels)
             leads = leads || LabelsMatch(target, label);
     };
-    if (node->Level() != 0)
+    ForEachNodeReference(node->Level(), node->Text(), node->Data(), check);
+    if (node->Level() == 0) {
         check(node->Text());
-    else
-        ForEachLabelReference(node->Data(), check);
+        for (std::size_t row = 0; row < node->ChildCount(); ++row) {
+            const Node* button = node->Child(row);
+            ForEachNodeReference(button->Level(), button->Text(), button->Data(), check);
+        }
+    }
     return leads;
 }
 

@@ -30,20 +30,33 @@ public:
 
     // Without one, an in-place edit sets the node's text directly.
     void SetRenamer(Renamer renamer) { renamer_ = std::move(renamer); }
+    // Whether a location is shown open: a collapsed one speaks for its buttons' marks.
+    void SetExpandedQuery(std::function<bool(const QModelIndex&)> expanded) { expanded_ = std::move(expanded); }
 
-    // True for a node whose target, or one of whose code lines' targets, no location has.
+    // True for a node whose target, or one of whose code lines' or commands' targets, no location has.
     static constexpr int BrokenTargetRole = Qt::UserRole + 1;
+    // For a location, how many of its buttons carry that mark: shown on the location while it is collapsed.
+    static constexpr int BrokenButtonsRole = Qt::UserRole + 2;
+    // True for a location whose label a location above already has as a player reads labels: a warning.
+    static constexpr int UnreachableRole = Qt::UserRole + 3;
 
     QModelIndex IndexOf(const Node* node) const;
     static Node* NodeOf(const QModelIndex& index);
 
     // Whether some location's label matches the target, as players match labels.
     bool LabelExists(std::string_view target) const;
-    // Whether a target of the node, its own or one of its code lines', matches no location's label.
+    // Whether a target of the node, its own or one of its code lines' or commands', matches no location's label.
     bool HasBrokenTarget(const Node* node) const;
     // Every such target of the node, each once, in the order they appear.
     std::vector<std::string> BrokenTargets(const Node* node) const;
-    // Whether one of the node's targets matches one of the labels.
+    int BrokenButtonCount(const Node* location) const;
+    bool IsUnreachable(const Node* location) const;
+    // The words of a mark for a target no location has.
+    static QString MissingLabelText(std::string_view target);
+    // The location a target leads to as a player goes there; nullptr when none has its label.
+    const Node* TargetLocation(std::string_view target) const;
+    // Whether the node's mark may depend on one of the labels: one of its targets, or its buttons', matches
+    // one, or it is a location whose own label does.
     static bool LeadsToAny(const Node* node, const std::vector<std::string>& labels);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -58,8 +71,9 @@ public:
 signals:
     // An in-place edit held a character that the quest's code page cannot hold.
     void TextRefused(const QString& message);
-    // A location's new text made these labels come or go: the nodes that lead to one of them
-    // gained or lost their mark. (Rows that come or go repaint the whole tree anyway.)
+    // A location's new text made these labels come or go, or changed which location holds them first:
+    // the nodes that lead to one of them, and the locations that have one, may have gained or lost
+    // their mark. (Rows that come or go repaint the whole tree anyway.)
     void LabelsCameOrWent(const std::vector<std::string>& labels);
 
 private:
@@ -95,6 +109,7 @@ private:
 
     Quest& quest_;
     Renamer renamer_;
+    std::function<bool(const QModelIndex&)> expanded_;
     Overview overview_;
     std::vector<KeptOverview> kept_;
     // The table of the last overview let go, whose memory the next one reuses.

@@ -1,6 +1,7 @@
 #include "ui/tree/QuestTreeView.h"
 
 #include "ui/tree/QuestTreeDelegate.h"
+#include "ui/tree/QuestTreeModel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -54,6 +55,13 @@ QuestTreeView::QuestTreeView(QWidget* parent) : QTreeView(parent)
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colours);
+}
+
+void QuestTreeView::setModel(QAbstractItemModel* model)
+{
+    QTreeView::setModel(model);
+    if (auto* quest = qobject_cast<QuestTreeModel*>(model))
+        quest->SetExpandedQuery([this](const QModelIndex& index) { return isExpanded(index); });
 }
 
 void QuestTreeView::UpdateVisibleRows(const std::function<bool(const QModelIndex&)>& affected)

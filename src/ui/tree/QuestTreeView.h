@@ -21,6 +21,8 @@ class QuestTreeView : public QTreeView {
 public:
     explicit QuestTreeView(QWidget* parent);
 
+    void setModel(QAbstractItemModel* model) override;
+
     // Whether a node is being renamed in place.
     bool Editing() const { return state() == EditingState; }
     // Repaints the rows on screen for which affected is true; nothing else is drawn again.

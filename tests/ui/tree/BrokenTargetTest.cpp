@@ -6,17 +6,19 @@
 #include "WindowInput.h"
 #include "model/Quest.h"
 #include "ui/Forms.h"
-#include "ui/tree/QuestTreeModel.h"
-#include "ui/tree/QuestTreeView.h"
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
 
 #include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace talewright;
 
@@ -56,6 +58,37 @@ private:
                 shown << Mark(model()->index(child, 0, location), QStringLiteral("  "));
         }
         return shown;
+    }
+    // The colours a row is drawn in.
+    QSet<QRgb> colours(const QModelIndex& index) const
+    {
+        const QImage row = form()->TV->viewport()->grab(form()->TV->visualRect(index)).toImage();
+        QSet<QRgb> seen;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x)
+                seen.insert(row.pixel(x, y));
+        return seen;
+    }
+    // Whether the row's text is drawn in the colour: small letters are all smoothed edges, so a pixel
+    // counts when it lies between the white background and the colour, not on the grey of plain text.
+    bool tinted(const QModelIndex& index, QColor colour) const
+    {
+        const double want[] = {255.0 - colour.red(), 255.0 - colour.green(), 255.0 - colour.blue()};
+        const double wantLength = std::sqrt(want[0] * want[0] + want[1] * want[1] + want[2] * want[2]);
+        for (const QRgb pixel : colours(index)) {
+            const double got[] = {255.0 - qRed(pixel), 255.0 - qGreen(pixel), 255.0 - qBlue(pixel)};
+            const double length = std::sqrt(got[0] * got[0] + got[1] * got[1] + got[2] * got[2]);
+            if (length < 80)
+                continue;
+            const double cosine = (got[0] * want[0] + got[1] * want[1] + got[2] * want[2]) / (length * wantLength);
+            if (cosine > 0.99)
+                return true;
+        }
+        return false;
+    }
+    static QString description(const QModelIndex& index)
+    {
+        return index.data(Qt::AccessibleDescriptionRole).toString();
     }
     static QString Mark(const QModelIndex& index, const QString& indent)
     {
@@ -169,6 +202,113 @@ private slots:
         QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Hall"));
     }
 
+    // Code is read as a player reads it: the blanks after an "&" are taken off, and a button's extra
+    // commands, and any text after an "&" in its title, run too.
+    void marksReadCodeAsAPlayerDoes_data()
+    {
+        QTest::addColumn<QByteArray>("project");
+        QTest::addColumn<QStringList>("marks");
+        QTest::newRow("blank after ampersand")
+            << QByteArray("0|Start|pln a & goto Missing\r\n") << QStringList{"Start !"};
+        QTest::newRow("blank after ampersand, label there")
+            << QByteArray("0|Start|pln a & goto  start \r\n") << QStringList{"Start"};
+        QTest::newRow("button commands")
+            << QByteArray("0|Start|\r\n1|Start|Go||pln x & goto Missing\r\n1|Start|Stay||goto start\r\n")
+            << QStringList{"Start", "  Start !", "  Start"};
+        QTest::newRow("button commands proc and btn")
+            << QByteArray("0|Start|\r\n1|Start|Go||proc Sub\r\n1|Start|Go||btn Far,F\r\n")
+            << QStringList{"Start", "  Start !", "  Start !"};
+        QTest::newRow("ampersand in a button title")
+            << QByteArray("0|Start|\r\n1|Start|Go & goto Missing||\r\n") << QStringList{"Start", "  Start !"};
+        QTest::newRow("condition is no command")
+            << QByteArray("0|Start|\r\n1|Start|Go|goto Missing|\r\n") << QStringList{"Start", "  Start"};
+    }
+
+    void marksReadCodeAsAPlayerDoes()
+    {
+        QFETCH(QByteArray, project);
+        QFETCH(QStringList, marks);
+        loadExpanded(project);
+        QCOMPARE(this->marks(), marks);
+    }
+
+    // A broken button inside a collapsed location is never hidden: the location shows it and says
+    // how many of its buttons lead nowhere.
+    void collapsedLocationShowsItsBrokenButtons()
+    {
+        load("0|Start|\r\n1|Nowhere|Lost||\r\n1|Start|Stay||goto Pit\r\n1|Start|Fine||\r\n0|Hall|\r\n"
+             "1|Start|Fine||\r\n");
+        const QColor red(0xB0, 0x00, 0x20);
+        const QModelIndex start = model()->index(0, 0);
+        const QModelIndex hall = model()->index(1, 0);
+        QVERIFY(!form()->TV->isExpanded(start));
+        QVERIFY(tinted(start, red));
+        QVERIFY(!tinted(hall, red));
+        QCOMPARE(description(start), QStringLiteral("Кнопок, ведущих в никуда: 2"));
+        QCOMPARE(description(hall), QString());
+        // Opened, the buttons show their own marks and the location's is gone.
+        windowClick(start);
+        test::WindowKey(form(), Qt::Key_Right);
+        QTRY_VERIFY(form()->TV->isExpanded(start));
+        QTRY_VERIFY(!tinted(start, red));
+        QCOMPARE(description(start), QString());
+        QVERIFY(tinted(model()->index(0, 0, start), red));
+        QVERIFY(tinted(model()->index(1, 0, start), red));
+        QVERIFY(!tinted(model()->index(2, 0, start), red));
+        // Closed again, it shows them again.
+        test::WindowKey(form(), Qt::Key_Left);
+        QTRY_VERIFY(!form()->TV->isExpanded(start));
+        QTRY_VERIFY(tinted(start, red));
+    }
+
+    // A player always goes to the first of two locations it cannot tell apart: the later one is
+    // warned of, in its own colour, and the warning follows the locations above it.
+    void laterLocationWithTheSameLabelIsWarnedOf()
+    {
+        loadExpanded("0|Hall|goto hall\r\n0|Start|\r\n0| hALL |\r\n0|\xC7\xE0\xEB|\r\n0|\xE7\xC0\xCB|\r\n");
+        const QColor amber(0x8A, 0x5A, 0x00);
+        const QString warning = QStringLiteral("Метка уже есть у локации выше: сюда не попасть");
+        QCOMPARE(description(model()->index(0, 0)), QString());
+        QCOMPARE(description(model()->index(2, 0)), warning);
+        QCOMPARE(description(model()->index(3, 0)), QString());
+        QCOMPARE(description(model()->index(4, 0)), warning);
+        QVERIFY(!tinted(model()->index(0, 0), amber));
+        QVERIFY(tinted(model()->index(2, 0), amber));
+        QVERIFY(tinted(model()->index(4, 0), amber));
+        // A warning, not a dead end: no red, and nothing refused.
+        QVERIFY(!model()->index(2, 0).data(QuestTreeModel::BrokenTargetRole).toBool());
+
+        // The first one deleted, the other becomes the one a player reaches, and is drawn so.
+        PaintedRegion screen(form()->TV->viewport());
+        windowClick(model()->index(0, 0));
+        QCoreApplication::processEvents();
+        screen.painted = QRegion();
+        form()->BitBtn3->click();
+        QCOMPARE(description(model()->index(1, 0)), QString());
+        QTRY_VERIFY(!tinted(model()->index(1, 0), amber));
+
+        // Renamed in place to the label of a location above it, a location is warned of at once.
+        windowClick(model()->index(2, 0));
+        test::WindowKey(form(), Qt::Key_F2);
+        test::WindowType(form(), "start");
+        test::WindowKey(form(), Qt::Key_Return);
+        QTRY_VERIFY(!form()->TV->Editing());
+        QCOMPARE(model()->index(2, 0).data().toString(), QStringLiteral("start"));
+        QCOMPARE(description(model()->index(2, 0)), warning);
+        QTRY_VERIFY(tinted(model()->index(2, 0), amber));
+        // And the location above, renamed away, takes the warning off it.
+        windowClick(model()->index(0, 0));
+        test::WindowKey(form(), Qt::Key_F2);
+        test::WindowType(form(), "Porch");
+        QCoreApplication::processEvents();
+        screen.painted = QRegion();
+        test::WindowKey(form(), Qt::Key_Return);
+        QTRY_VERIFY(!form()->TV->Editing());
+        QCOMPARE(description(model()->index(2, 0)), QString());
+        QTRY_VERIFY(screen.painted.contains(form()->TV->visualRect(model()->index(2, 0)).center()));
+        QVERIFY(!tinted(model()->index(2, 0), amber));
+    }
+
     // A mark changes how a node is drawn, and nothing else: not its text, size or tool tip.
     void markChangesOnlyTheColour()
     {
@@ -179,14 +319,6 @@ private slots:
         QCOMPARE(form()->TV->visualRect(broken).size(), form()->TV->visualRect(fine).size());
         QVERIFY(!broken.data(Qt::ToolTipRole).isValid());
         QVERIFY(!broken.data(Qt::FontRole).isValid());
-        const auto colours = [&](const QModelIndex& index) {
-            const QImage row = form()->TV->viewport()->grab(form()->TV->visualRect(index)).toImage();
-            QSet<QRgb> seen;
-            for (int y = 0; y < row.height(); ++y)
-                for (int x = 0; x < row.width(); ++x)
-                    seen.insert(row.pixel(x, y));
-            return seen;
-        };
         const QRgb warning = QColor(0xB0, 0x00, 0x20).rgb();
         QVERIFY(colours(broken).contains(warning));
         QVERIFY(!colours(fine).contains(warning));
