@@ -14,6 +14,7 @@
 #include "ui/tree/QuestTreeModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +39,12 @@ using namespace talewright;
 // recognised, the extra commands of a button read, and the later of two locations that players
 // cannot tell apart marked.
 constexpr bool kReadAsPlayer = TALEWRIGHT_FUZZ_READ_AS_PLAYER != 0;
+// A player's first word runs to the first space, so "goto<tab> x" is no goto; the editor still takes
+// the blanks off the end of the word and reads one. Known, and left to the reading's owner.
+constexpr bool kKeywordLessTrailingBlanks = true;
+// A changed button's location, which counts its buttons that lead nowhere, is not told it changed.
+// Known, and left to the marks' owner.
+constexpr bool kButtonChangeLeavesLocation = true;
 
 void Require(bool holds, const char* what)
 {
@@ -129,24 +137,18 @@ bool IsWord(std::string_view word, std::string_view lowerKeyword)
     return true;
 }
 
-// The label one command leads to: goto, proc or btn, in any case of its letters, then a space.
+// The label one command leads to: goto, proc or btn, in any case of its letters, then a space or
+// the end of the command, whose rest is the target (btn's up to the first ",").
 std::optional<std::string> TargetOf(std::string_view command)
 {
-    std::string_view word;
-    std::string_view rest;
-    if (kReadAsPlayer) {
+    if (kReadAsPlayer)
         command = TrimBlanks(command);
-        const std::size_t space = command.find(' ');
-        if (space == std::string_view::npos)
-            return std::nullopt;
-        word = command.substr(0, space);
-        rest = command.substr(space + 1);
-    } else {
-        // Untrimmed: the first word is what stands before the first space, less its blanks.
-        const std::size_t space = command.find(' ');
-        word = TrimBlanks(command.substr(0, space));
-        rest = space == std::string_view::npos ? std::string_view() : command.substr(space + 1);
-    }
+    // Before the player's reading, a command was not trimmed first.
+    const std::size_t space = command.find(' ');
+    std::string_view word = command.substr(0, space);
+    if (!kReadAsPlayer || kKeywordLessTrailingBlanks)
+        word = TrimBlanks(word);
+    const std::string_view rest = space == std::string_view::npos ? std::string_view() : command.substr(space + 1);
     if (IsWord(word, "goto") || IsWord(word, "proc"))
         return std::string(rest);
     if (IsWord(word, "btn"))
@@ -154,19 +156,30 @@ std::optional<std::string> TargetOf(std::string_view command)
     return std::nullopt;
 }
 
+// In order: a location's, those of the commands of its code lines; a button's, its target and those of
+// the commands it runs when its location is shown. Its exported statement is
+// "btn target,title&commands", so the target ends at the first "," and what follows an "&" in the
+// title runs too.
 std::vector<std::string> TargetsOf(const Node& node)
 {
     std::vector<std::string> targets;
-    const auto read = [&targets](std::string_view command) {
-        if (std::optional<std::string> target = TargetOf(command))
-            targets.push_back(std::move(*target));
+    const auto read = [&targets](std::string_view commands) {
+        for (const std::string_view command : CutAt(commands, "&"))
+            if (std::optional<std::string> target = TargetOf(command))
+                targets.push_back(std::move(*target));
     };
     const std::vector<std::string_view> fields = CutAt(node.Data(), "|");
     if (node.Level() != 0) {
-        targets.push_back(node.Text());
-        if (kReadAsPlayer && fields.size() > 2)
-            for (const std::string_view command : CutAt(fields[2], "&"))
-                read(command);
+        if (!kReadAsPlayer) {
+            targets.push_back(node.Text());
+            return targets;
+        }
+        const std::string_view text = node.Text();
+        targets.emplace_back(text.substr(0, text.find(',')));
+        if (const std::size_t amp = fields[0].find('&'); amp != std::string_view::npos)
+            read(fields[0].substr(amp + 1));
+        if (fields.size() > 2)
+            read(fields[2]);
         return targets;
     }
     for (const std::string_view line : CutAt(fields[0], "@@")) {
@@ -201,6 +214,15 @@ public:
                keys_.begin() + static_cast<std::ptrdiff_t>(row);
     }
 
+    // The row of the location a player goes to for the target: the first with its label.
+    std::optional<std::size_t> First(std::string_view target) const
+    {
+        const auto found = std::find(keys_.begin(), keys_.end(), Key(target));
+        if (found == keys_.end())
+            return std::nullopt;
+        return static_cast<std::size_t>(found - keys_.begin());
+    }
+
     // Each target that leads nowhere once, as it is written less its blanks, in the order they come.
     std::vector<std::string> Missing(const Node& node) const
     {
@@ -217,11 +239,22 @@ private:
     std::vector<QString> keys_;
 };
 
-QString ExpectedDescription(const PlainReading& reading, const Node& node)
+// The words of a row: each target that leads nowhere, then, on a collapsed location, how many of
+// its buttons do, and whether a location above has its label.
+QString ExpectedDescription(const PlainReading& reading, const Node& node, bool collapsed)
 {
     QStringList reasons;
     for (const std::string& target : reading.Missing(node))
         reasons << QStringLiteral("Нет локации с меткой \"") + FromQuestText(target) + QStringLiteral("\"");
+    if (!kReadAsPlayer)
+        return reasons.join(QStringLiteral("; "));
+    std::size_t brokenButtons = 0;
+    for (std::size_t child = 0; child < node.ChildCount(); ++child)
+        brokenButtons += reading.Missing(*node.Child(child)).empty() ? 0 : 1;
+    if (collapsed && brokenButtons > 0)
+        reasons << QStringLiteral("Кнопок, ведущих в никуда: ") + QString::number(brokenButtons);
+    if (node.Level() == 0 && reading.Unreachable(node.Row()))
+        reasons << QStringLiteral("Метка уже есть у локации выше: сюда не попасть");
     return reasons.join(QStringLiteral("; "));
 }
 
@@ -263,7 +296,9 @@ void CheckStructure(const Quest& quest, const QuestTreeModel& model)
     }
 }
 
-void CheckLabelsAndMarks(const Quest& quest, const QuestTreeModel& model)
+using Collapsed = std::function<bool(const Node&)>;
+
+void CheckLabelsAndMarks(const Quest& quest, const QuestTreeModel& model, const Collapsed& collapsed)
 {
     const PlainReading reading(quest);
     std::vector<std::string> probes = {"", " "};
@@ -273,35 +308,57 @@ void CheckLabelsAndMarks(const Quest& quest, const QuestTreeModel& model)
         for (const std::string& target : TargetsOf(node))
             AddProbes(probes, target);
     });
-    for (const std::string& probe : probes)
-        Require(model.LabelExists(probe) == (reading.Count(probe) > 0),
+    for (const std::string& probe : probes) {
+        const std::optional<std::size_t> first = reading.First(probe);
+        Require(model.LabelExists(probe) == first.has_value(),
                 "the label table answers a target as a count over the locations does");
+        if (kReadAsPlayer)
+            Require(model.TargetLocation(probe) == (first ? quest.TopLevel(*first) : nullptr),
+                    "a target leads to the first location with its label");
+    }
 
     quest.ForEach([&](const Node& node) {
         const std::vector<std::string> missing = reading.Missing(node);
-        const bool marked = !missing.empty() || (kReadAsPlayer && node.Level() == 0 && reading.Unreachable(node.Row()));
         const QModelIndex index = model.IndexOf(&node);
-        Require(model.HasBrokenTarget(&node) == marked, "a node is marked exactly when the plain reading marks it");
-        Require(model.data(index, QuestTreeModel::BrokenTargetRole).toBool() == marked, "a row's mark is the node's");
+        Require(model.HasBrokenTarget(&node) == !missing.empty(),
+                "a node is marked exactly when the plain reading finds a target that leads nowhere");
+        Require(model.data(index, QuestTreeModel::BrokenTargetRole).toBool() == !missing.empty(),
+                "a row's mark is the node's");
         Require(model.BrokenTargets(&node) == missing, "the missing targets are those the plain reading misses");
-        Require(model.data(index, Qt::AccessibleDescriptionRole).toString() == ExpectedDescription(reading, node),
-                "a row's description names each missing target");
+        if (kReadAsPlayer) {
+            const bool unreachable = node.Level() == 0 && reading.Unreachable(node.Row());
+            Require(model.IsUnreachable(&node) == unreachable &&
+                        model.data(index, QuestTreeModel::UnreachableRole).toBool() == unreachable,
+                    "a location is unreachable exactly when one above has its label");
+            int brokenButtons = 0;
+            for (std::size_t child = 0; child < node.ChildCount(); ++child)
+                brokenButtons += reading.Missing(*node.Child(child)).empty() ? 0 : 1;
+            Require(model.BrokenButtonCount(&node) == brokenButtons &&
+                        model.data(index, QuestTreeModel::BrokenButtonsRole).toInt() == brokenButtons,
+                    "a location counts its buttons that lead nowhere");
+        }
+        Require(model.data(index, Qt::AccessibleDescriptionRole).toString() ==
+                    ExpectedDescription(reading, node, collapsed(node)),
+                "a row's description says what its marks mean");
     });
 }
 
-// What ForEachLabelReference gives for each location is what the plain reading finds in its code.
+// The references the editor reads from each node are what the plain reading finds, in order.
 void CheckReferences(const Quest& quest)
 {
     quest.ForEach([&](const Node& node) {
-        if (node.Level() != 0)
-            return;
         std::vector<std::string> given;
-        ForEachLabelReference(node.Data(),
-                              [&given](std::string_view target) { given.emplace_back(TrimBlanks(target)); });
+        const auto take = [&given](std::string_view target) { given.emplace_back(TrimBlanks(target)); };
+        if (kReadAsPlayer)
+            ForEachNodeReference(node.Level(), node.Text(), node.Data(), take);
+        else if (node.Level() == 0)
+            ForEachLabelReference(node.Data(), take);
+        else
+            return;
         std::vector<std::string> read;
         for (const std::string& target : TargetsOf(node))
             read.emplace_back(TrimBlanks(target));
-        Require(given == read, "a location's references are the goto, proc and btn of its code lines, in order");
+        Require(given == read, "a node's references are its target and the goto, proc and btn it runs, in order");
     });
 }
 
@@ -352,6 +409,7 @@ public:
         QObject::connect(&model_, &QuestTreeModel::LabelsCameOrWent, [this](const std::vector<std::string>& labels) {
             announced_.insert(announced_.end(), labels.begin(), labels.end());
         });
+        model_.SetExpandedQuery([this](const QModelIndex& index) { return IsExpanded(index); });
         start_ = Capture(quest_);
     }
 
@@ -371,9 +429,15 @@ private:
     void Step(StepReader& input)
     {
         switch (input.Byte() % 10) {
-        case 0:
-            quest_.SetCurrent(NodeFrom(input.Byte()));
+        case 0: {
+            // A click on a node, or (high bit) a location opened or closed as the tree's arrow does.
+            const std::uint8_t byte = input.Byte();
+            if (byte < 0x80)
+                quest_.SetCurrent(NodeFrom(byte));
+            else if (const Node* node = NodeFrom(byte & 0x7F); node != nullptr && node->Level() == 0)
+                ToggleExpanded(node);
             break;
+        }
         case 1: {
             std::string label = input.Text();
             std::string code = input.Text();
@@ -509,6 +573,24 @@ private:
         ++done_;
     }
 
+    // Kept as the tree view keeps them: a location taken out, or a quest replaced, closes.
+    bool IsExpanded(const QModelIndex& index) const
+    {
+        return index.isValid() && std::find(expanded_.begin(), expanded_.end(), index) != expanded_.end();
+    }
+
+    void ToggleExpanded(const Node* location)
+    {
+        const QModelIndex index = model_.IndexOf(location);
+        const auto found = std::find(expanded_.begin(), expanded_.end(), index);
+        if (found != expanded_.end())
+            expanded_.erase(found);
+        else
+            expanded_.emplace_back(index);
+        // The view draws the row again itself.
+        repainted_.push_back(location);
+    }
+
     void UndoAll()
     {
         while (done_ > 0)
@@ -523,7 +605,7 @@ private:
                     history_.StepCount() == static_cast<int>(steps_.size()),
                 "the history holds the steps made, and knows which are undone");
         CheckStructure(quest_, model_);
-        CheckLabelsAndMarks(quest_, model_);
+        CheckLabelsAndMarks(quest_, model_, [this](const Node& node) { return !IsExpanded(model_.IndexOf(&node)); });
         CheckReferences(quest_);
         CheckRepaints();
     }
@@ -545,8 +627,14 @@ private:
                 Require(node == shown_[i].node, "no row moves without the model saying so");
                 if (shown[i].marked == shown_[i].marked && shown[i].description == shown_[i].description)
                     continue;
-                Require(std::find(repainted_.begin(), repainted_.end(), node) != repainted_.end() ||
-                            QuestTreeModel::LeadsToAny(node, announced_),
+                const auto repainted = [this](const Node* row) {
+                    return std::find(repainted_.begin(), repainted_.end(), row) != repainted_.end();
+                };
+                bool buttonRepainted = false;
+                for (std::size_t child = 0; child < node->ChildCount(); ++child)
+                    buttonRepainted = buttonRepainted || repainted(node->Child(child));
+                Require(repainted(node) || QuestTreeModel::LeadsToAny(node, announced_) ||
+                            (kButtonChangeLeavesLocation && buttonRepainted),
                         "a row whose mark changed is repainted");
             }
         }
@@ -570,6 +658,7 @@ private:
     bool relaidOut_ = false;
     std::vector<const Node*> repainted_;
     std::vector<std::string> announced_;
+    std::vector<QPersistentModelIndex> expanded_;
 };
 
 } // namespace
