@@ -68,6 +68,11 @@ std::string LabelKey(std::string_view label)
     return key;
 }
 
+unsigned char FoldedByte(unsigned char byte)
+{
+    return kFold[byte];
+}
+
 std::uint64_t LabelHash(std::string_view label)
 {
     // FNV-1a over the folded bytes.

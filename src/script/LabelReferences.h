@@ -19,6 +19,8 @@ std::string LabelKey(std::string_view label);
 // hundreds of thousands of labels then allocates nothing.
 std::uint64_t LabelHash(std::string_view label);
 bool LabelsMatch(std::string_view label, std::string_view other);
+// The fold of LabelKey for one byte: its lower-case letter, or the byte itself.
+unsigned char FoldedByte(unsigned char byte);
 
 // The label one command of a block refers to, as a player reads it: blanks in front taken off, then the whole
 // parameter of goto and proc, the part before the first "," of btn's. A command refers to nothing otherwise.

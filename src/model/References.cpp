@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/References.h"
+
+#include "model/Quest.h"
+#include "script/LabelReferences.h"
+
+namespace talewright {
+
+namespace {
+
+std::string_view TrimmedView(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+// Calls visit(reference) for each place in node that names label.
+template <typename Visit> void ForEachReferenceIn(Node& node, std::string_view label, Visit&& visit)
+{
+    const std::string& text = node.Text();
+    const std::string& data = node.Data();
+    ForEachNodeReference(node.Level(), text, data, [&](std::string_view target) {
+        if (!LabelsMatch(target, label))
+            return;
+        const std::string_view trimmed = TrimmedView(target);
+        const bool inData = trimmed.data() >= data.data() && trimmed.data() <= data.data() + data.size() &&
+                            !(trimmed.data() >= text.data() && trimmed.data() <= text.data() + text.size());
+        const char* base = inData ? data.data() : text.data();
+        visit(TReference{&node, inData, static_cast<std::size_t>(trimmed.data() - base), trimmed.size()});
+    });
+}
+
+std::string Rewritten(const std::string& original, const std::vector<TReference>& places, bool inData,
+                      std::string_view label)
+{
+    std::string result;
+    std::size_t copied = 0;
+    for (const TReference& place : places) {
+        if (place.InData != inData)
+            continue;
+        result.append(original, copied, place.Offset - copied);
+        result += label;
+        copied = place.Offset + place.Length;
+    }
+    result.append(original, copied, std::string::npos);
+    return result;
+}
+
+std::size_t TopRow(const Node* node)
+{
+    return node->Parent() != nullptr ? node->Parent()->Row() : node->Row();
+}
+
+} // namespace
+
+std::vector<std::string_view> TargetsOf(const Node& node)
+{
+    std::vector<std::string_view> targets;
+    ForEachNodeReference(node.Level(), node.Text(), node.Data(), [&targets](std::string_view target) {
+        for (const std::string_view seen : targets)
+            if (LabelsMatch(seen, target))
+                return;
+        targets.push_back(TrimmedView(target));
+    });
+    return targets;
+}
+
+bool IsFirstWithLabel(const Quest& quest, const Node& location)
+{
+    for (std::size_t row = 0; row < location.Row(); ++row)
+        if (LabelsMatch(quest.TopLevel(row)->Text(), location.Text()))
+            return false;
+    return true;
+}
+
+std::vector<TReference> ReferencesTo(const Quest& quest, const Node& location)
+{
+    std::vector<TReference> found;
+    if (location.Parent() != nullptr || !IsFirstWithLabel(quest, location))
+        return found;
+    const std::string_view label = location.Text();
+    quest.ForEach([&](const Node& node) {
+        // The quest hands out its nodes as const; the references name them for changing.
+        ForEachReferenceIn(const_cast<Node&>(node), label,
+                           [&found](const TReference& reference) { found.push_back(reference); });
+    });
+    return found;
+}
+
+std::vector<TNodeTexts> RenameEverywhere(const Quest& quest, Node& location, std::string_view newLabel)
+{
+    const std::vector<TReference> references = ReferencesTo(quest, location);
+    std::vector<TNodeTexts> changes;
+    bool locationDone = false;
+    for (std::size_t first = 0; first < references.size();) {
+        Node* node = references[first].From;
+        std::size_t end = first;
+        while (end < references.size() && references[end].From == node)
+            ++end;
+        const std::vector<TReference> places(references.begin() + static_cast<std::ptrdiff_t>(first),
+                                             references.begin() + static_cast<std::ptrdiff_t>(end));
+        TNodeTexts change{node, Rewritten(node->Text(), places, false, newLabel),
+                          Rewritten(node->Data(), places, true, newLabel)};
+        if (node == &location) {
+            change.Text = std::string(newLabel);
+            locationDone = true;
+        }
+        changes.push_back(std::move(change));
+        first = end;
+    }
+    if (!locationDone) {
+        // In tree order: the location comes before its buttons and after the nodes above it.
+        TNodeTexts change{&location, std::string(newLabel), location.Data()};
+        std::size_t at = 0;
+        while (at < changes.size() && TopRow(changes[at].Target) < location.Row())
+            ++at;
+        changes.insert(changes.begin() + static_cast<std::ptrdiff_t>(at), std::move(change));
+    }
+    return changes;
+}
+
+} // namespace talewright
