@@ -7,6 +7,7 @@
 #include "files/ProjectFile.h"
 #include "files/QuestError.h"
 #include "model/Quest.h"
+#include "model/References.h"
 #include "script/CodeLine.h"
 #include "script/LabelReferences.h"
 #include "ui/CodePage.h"
@@ -45,6 +46,9 @@ constexpr bool kKeywordLessTrailingBlanks = true;
 // A changed button's location, which counts its buttons that lead nowhere, is not told it changed.
 // Known, and left to the marks' owner.
 constexpr bool kButtonChangeLeavesLocation = true;
+// A keyword with nothing after it ("goto" alone) leads to the empty label through a view that points
+// nowhere, so the place of that reference is not known. Known, and left to the references' owner.
+constexpr bool kEmptyTargetPlaceUnknown = true;
 
 void Require(bool holds, const char* what)
 {
@@ -160,7 +164,7 @@ std::optional<std::string> TargetOf(std::string_view command)
 // the commands it runs when its location is shown. Its exported statement is
 // "btn target,title&commands", so the target ends at the first "," and what follows an "&" in the
 // title runs too.
-std::vector<std::string> TargetsOf(const Node& node)
+std::vector<std::string> ReadTargets(const Node& node)
 {
     std::vector<std::string> targets;
     const auto read = [&targets](std::string_view commands) {
@@ -227,7 +231,7 @@ public:
     std::vector<std::string> Missing(const Node& node) const
     {
         std::vector<std::string> missing;
-        for (const std::string& target : TargetsOf(node)) {
+        for (const std::string& target : ReadTargets(node)) {
             std::string shown(TrimBlanks(target));
             if (Count(target) == 0 && std::find(missing.begin(), missing.end(), shown) == missing.end())
                 missing.push_back(std::move(shown));
@@ -305,7 +309,7 @@ void CheckLabelsAndMarks(const Quest& quest, const QuestTreeModel& model, const 
     quest.ForEach([&](const Node& node) {
         if (node.Level() == 0)
             AddProbes(probes, node.Text());
-        for (const std::string& target : TargetsOf(node))
+        for (const std::string& target : ReadTargets(node))
             AddProbes(probes, target);
     });
     for (const std::string& probe : probes) {
@@ -356,9 +360,55 @@ void CheckReferences(const Quest& quest)
         else
             return;
         std::vector<std::string> read;
-        for (const std::string& target : TargetsOf(node))
+        for (const std::string& target : ReadTargets(node))
             read.emplace_back(TrimBlanks(target));
         Require(given == read, "a node's references are its target and the goto, proc and btn it runs, in order");
+    });
+}
+
+// Everything that leads to each location, and what each node leads to, as the editor lists them for
+// going there and back: the places the plain reading finds, in tree order, each naming the label
+// where the node's text or data holds it.
+void CheckWhatLeadsWhere(const Quest& quest)
+{
+    const PlainReading reading(quest);
+    quest.ForEach([&](const Node& node) {
+        std::vector<std::string> distinct;
+        std::vector<QString> keys;
+        for (const std::string& target : ReadTargets(node)) {
+            if (std::find(keys.begin(), keys.end(), Key(target)) != keys.end())
+                continue;
+            keys.push_back(Key(target));
+            distinct.emplace_back(TrimBlanks(target));
+        }
+        const std::vector<std::string_view> given = TargetsOf(node);
+        Require(given.size() == distinct.size() && std::equal(given.begin(), given.end(), distinct.begin()),
+                "a node leads to each of its targets once, spelt as first written");
+        if (node.Level() != 0)
+            return;
+
+        const bool first = !reading.Unreachable(node.Row());
+        Require(IsFirstWithLabel(quest, node) == first,
+                "a location is the first with its label when none above has it");
+        std::vector<std::pair<const Node*, std::string>> expected;
+        if (first)
+            quest.ForEach([&](const Node& from) {
+                for (const std::string& target : ReadTargets(from))
+                    if (Key(target) == Key(node.Text()))
+                        expected.emplace_back(&from, TrimBlanks(target));
+            });
+        const std::vector<TReference> references = ReferencesTo(quest, node);
+        Require(references.size() == expected.size(), "every place that leads to a location is listed, once");
+        for (std::size_t i = 0; i < references.size(); ++i) {
+            const TReference& place = references[i];
+            Require(place.From == expected[i].first, "the places are listed in tree order");
+            const std::string& held = place.InData ? place.From->Data() : place.From->Text();
+            if (kEmptyTargetPlaceUnknown && expected[i].second.empty())
+                continue;
+            Require(place.Offset <= held.size() && place.Length <= held.size() - place.Offset &&
+                        held.compare(place.Offset, place.Length, expected[i].second) == 0,
+                    "a place names the label where the node holds it");
+        }
     });
 }
 
@@ -607,6 +657,8 @@ private:
         CheckStructure(quest_, model_);
         CheckLabelsAndMarks(quest_, model_, [this](const Node& node) { return !IsExpanded(model_.IndexOf(&node)); });
         CheckReferences(quest_);
+        if (kReadAsPlayer)
+            CheckWhatLeadsWhere(quest_);
         CheckRepaints();
     }
 
