@@ -128,6 +128,22 @@ void Quest::SetNode(Node* node, std::string text, std::string data)
         observer_->NodeChanged(node);
 }
 
+void Quest::ExchangeNodes(std::vector<TNodeChange>& changes)
+{
+    if (observer_ != nullptr)
+        observer_->BeforeManyChanges();
+    for (TNodeChange& change : changes) {
+        if (observer_ != nullptr)
+            observer_->BeforeNodeChange(change.Target);
+        change.Target->text_.swap(change.Text);
+        change.Target->data_.swap(change.Data);
+        if (observer_ != nullptr)
+            observer_->NodeChanged(change.Target);
+    }
+    if (observer_ != nullptr)
+        observer_->AfterManyChanges();
+}
+
 void Quest::SetText(Node* node, std::string text)
 {
     if (node == nullptr)

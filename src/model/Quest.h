@@ -71,6 +71,13 @@ public:
     Node* AddButton(std::string target, std::string data);
     void SetNode(Node* node, std::string text, std::string data);
     void SetText(Node* node, std::string text);
+    // Sets each node's text and data to the given ones, and hands back the ones they had, as one change.
+    struct TNodeChange {
+        Node* Target = nullptr;
+        std::string Text;
+        std::string Data;
+    };
+    void ExchangeNodes(std::vector<TNodeChange>& changes);
     // Removes the current node with its buttons; the current node becomes none.
     void DeleteCurrent();
 

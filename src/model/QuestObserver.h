@@ -20,6 +20,10 @@ public:
     // Around a change of a node's text or data; the node stays where it is.
     virtual void BeforeNodeChange(const Node* node) = 0;
     virtual void NodeChanged(const Node* node) = 0;
+    // Around many node changes made as one (a rename everywhere): a view may wait for the end to
+    // draw them all at once.
+    virtual void BeforeManyChanges() {}
+    virtual void AfterManyChanges() {}
 };
 
 } // namespace talewright

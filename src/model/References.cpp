@@ -90,10 +90,10 @@ std::vector<TReference> ReferencesTo(const Quest& quest, const Node& location)
     return found;
 }
 
-std::vector<TNodeTexts> RenameEverywhere(const Quest& quest, Node& location, std::string_view newLabel)
+std::vector<Quest::TNodeChange> RenameEverywhere(const Quest& quest, Node& location, std::string_view newLabel)
 {
     const std::vector<TReference> references = ReferencesTo(quest, location);
-    std::vector<TNodeTexts> changes;
+    std::vector<Quest::TNodeChange> changes;
     bool locationDone = false;
     for (std::size_t first = 0; first < references.size();) {
         Node* node = references[first].From;
@@ -102,8 +102,8 @@ std::vector<TNodeTexts> RenameEverywhere(const Quest& quest, Node& location, std
             ++end;
         const std::vector<TReference> places(references.begin() + static_cast<std::ptrdiff_t>(first),
                                              references.begin() + static_cast<std::ptrdiff_t>(end));
-        TNodeTexts change{node, Rewritten(node->Text(), places, false, newLabel),
-                          Rewritten(node->Data(), places, true, newLabel)};
+        Quest::TNodeChange change{node, Rewritten(node->Text(), places, false, newLabel),
+                                  Rewritten(node->Data(), places, true, newLabel)};
         if (node == &location) {
             change.Text = std::string(newLabel);
             locationDone = true;
@@ -113,7 +113,7 @@ std::vector<TNodeTexts> RenameEverywhere(const Quest& quest, Node& location, std
     }
     if (!locationDone) {
         // In tree order: the location comes before its buttons and after the nodes above it.
-        TNodeTexts change{&location, std::string(newLabel), location.Data()};
+        Quest::TNodeChange change{&location, std::string(newLabel), location.Data()};
         std::size_t at = 0;
         while (at < changes.size() && TopRow(changes[at].Target) < location.Row())
             ++at;

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/Quest.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace talewright {
-
-class Node;
-class Quest;
 
 // One place where a node names a label: in its text (a button's target) or its data (a code line or a
 // button's commands), the label's bytes without the blanks around them.
@@ -31,15 +30,8 @@ bool IsFirstWithLabel(const Quest& quest, const Node& location);
 // locations by the goto, proc and btn of their code. None when a location above has its label.
 std::vector<TReference> ReferencesTo(const Quest& quest, const Node& location);
 
-// A node's text and data as they become.
-struct TNodeTexts {
-    Node* Target = nullptr;
-    std::string Text;
-    std::string Data;
-};
-
-// The location renamed, and every reference that leads to it rewritten to the new label, in tree order;
-// nothing else of any node changes, the blanks around a rewritten label included.
-std::vector<TNodeTexts> RenameEverywhere(const Quest& quest, Node& location, std::string_view newLabel);
+// Each node's text and data as they become: the location renamed, and every reference that leads to it rewritten to the
+// new label, in tree order; nothing else of any node changes, the blanks around a rewritten label included.
+std::vector<Quest::TNodeChange> RenameEverywhere(const Quest& quest, Node& location, std::string_view newLabel);
 
 } // namespace talewright

@@ -77,9 +77,9 @@ TEST(ReferencesTest, RenameRewritesEveryReferenceAndNothingElse)
     Quest quest;
     HallQuest(quest);
     Node* hall = quest.TopLevel(1);
-    const std::vector<TNodeTexts> changes = RenameEverywhere(quest, *hall, "Tower");
+    const std::vector<Quest::TNodeChange> changes = RenameEverywhere(quest, *hall, "Tower");
     std::vector<std::string> written;
-    for (const TNodeTexts& change : changes)
+    for (const Quest::TNodeChange& change : changes)
         written.push_back(change.Text + " | " + change.Data);
     EXPECT_EQ(written, (std::vector<std::string>{
                            "Start | pln Hall@@goto Tower &pln x@@if a then proc  Tower  else btn Tower,Hall",
@@ -97,7 +97,7 @@ TEST(ReferencesTest, RenameOfALocationNothingLeadsTo)
     quest.AppendLocation("Start", "goto Hall");
     quest.AppendButton("Hall", "Go||");
     Node* cave = quest.AppendLocation("Cave", "pln x");
-    const std::vector<TNodeTexts> changes = RenameEverywhere(quest, *cave, "Pit");
+    const std::vector<Quest::TNodeChange> changes = RenameEverywhere(quest, *cave, "Pit");
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].Target, cave);
     EXPECT_EQ(changes[0].Text, "Pit");

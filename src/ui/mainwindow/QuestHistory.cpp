@@ -58,6 +58,17 @@ private:
     std::string data_;
 };
 
+// Many nodes changed as one: the step holds their other texts and exchanges them all each way.
+class ManyChangesStep : public QuestStep {
+public:
+    explicit ManyChangesStep(std::vector<Quest::TNodeChange> changes) : changes_(std::move(changes)) {}
+    void Undo(Quest& quest) override { quest.ExchangeNodes(changes_); }
+    void Redo(Quest& quest) override { quest.ExchangeNodes(changes_); }
+
+private:
+    std::vector<Quest::TNodeChange> changes_;
+};
+
 // New or Load: the quest that is not shown is held here, moved, never copied.
 class ReplaceStep : public QuestStep {
 public:
@@ -161,6 +172,16 @@ void QuestHistory::SetText(Node* node, std::string text)
 {
     if (node != nullptr)
         SetNode(node, std::move(text), node->Data());
+}
+
+void QuestHistory::SetNodes(std::vector<Quest::TNodeChange> changes)
+{
+    CloseStep();
+    if (changes.empty())
+        return;
+    Node* before = quest_.CurrentNode();
+    quest_.ExchangeNodes(changes);
+    Open(std::make_unique<ManyChangesStep>(std::move(changes)), before);
 }
 
 void QuestHistory::Replace(std::unique_ptr<Quest> quest)

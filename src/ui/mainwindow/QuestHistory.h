@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace talewright {
 
@@ -43,6 +44,8 @@ public:
     void DeleteCurrent();
     void SetNode(Node* node, std::string text, std::string data);
     void SetText(Node* node, std::string text);
+    // Many nodes changed as one step (a rename everywhere): each to the text and data given.
+    void SetNodes(std::vector<Quest::TNodeChange> changes);
     // New (an empty quest) and Load (the quest read); the quest replaced is kept by the step.
     void Replace(std::unique_ptr<Quest> quest);
     void CloseStep();

@@ -7,6 +7,7 @@
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/Forms.h"
+#include "ui/find/FindTools.h"
 #include "ui/mainwindow/QuestHistory.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
@@ -156,6 +157,7 @@ void TForm1::FormCreate()
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this), &QShortcut::activated, this,
             &TForm1::Redo);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this), &QShortcut::activated, this, &TForm1::Redo);
+    InstallFindTools(this);
 }
 
 template <typename Body> void TForm1::Command(Body&& body)

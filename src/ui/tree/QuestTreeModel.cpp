@@ -300,10 +300,27 @@ void QuestTreeModel::NodeChanged(const Node* node)
 {
     if (node->Parent() == nullptr)
         CountLabel(node, +1);
+    if (manyChanges_)
+        return;
     const QModelIndex changed = IndexOf(node);
     emit dataChanged(changed, changed,
                      {Qt::DisplayRole, Qt::EditRole, BrokenTargetRole, Qt::AccessibleDescriptionRole});
     AnnounceLabelChanges();
+}
+
+void QuestTreeModel::BeforeManyChanges()
+{
+    manyChanges_ = true;
+}
+
+void QuestTreeModel::AfterManyChanges()
+{
+    manyChanges_ = false;
+    labelsChanged_.clear();
+    // One change over every location redraws the whole tree once, instead of a change for each node.
+    if (quest_.TopLevelCount() > 0)
+        emit dataChanged(index(0, 0), index(static_cast<int>(quest_.TopLevelCount()) - 1, 0),
+                         {Qt::DisplayRole, Qt::EditRole, BrokenTargetRole, Qt::AccessibleDescriptionRole});
 }
 
 void QuestTreeModel::AnnounceLabelChanges()

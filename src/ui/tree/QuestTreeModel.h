@@ -85,6 +85,8 @@ private:
     void AfterReset() override;
     void BeforeNodeChange(const Node* node) override;
     void NodeChanged(const Node* node) override;
+    void BeforeManyChanges() override;
+    void AfterManyChanges() override;
     void CollectButtonFlags();
     void CountLabel(const Node* location, int change);
     void AnnounceLabelChanges();
@@ -118,6 +120,8 @@ private:
     // The change announced by BeforeInsert or BeforeRemove, for AfterInsert or AfterRemove.
     const Node* changedParent_ = nullptr;
     std::size_t changedRow_ = 0;
+    // Within many changes made as one, drawn together at their end.
+    bool manyChanges_ = false;
 };
 
 } // namespace talewright
