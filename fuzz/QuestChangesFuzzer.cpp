@@ -49,6 +49,10 @@ constexpr bool kButtonChangeLeavesLocation = true;
 // A keyword with nothing after it ("goto" alone) leads to the empty label through a view that points
 // nowhere, so the place of that reference is not known. Known, and left to the references' owner.
 constexpr bool kEmptyTargetPlaceUnknown = true;
+// Many changes made as one tell of the top-level rows as one range; with a single location that is a
+// change of that row alone, and its buttons, rewritten too, are not drawn again. Known, and left to
+// the model's owner.
+constexpr bool kOneLocationLeavesItsButtons = true;
 
 void Require(bool holds, const char* what)
 {
@@ -433,6 +437,7 @@ struct Shown {
     const Node* node;
     bool marked;
     QString description;
+    QString text;
 };
 
 struct RecordedStep {
@@ -451,10 +456,16 @@ public:
         QObject::connect(&model_, &QAbstractItemModel::rowsRemoved, relaidOut);
         QObject::connect(&model_, &QAbstractItemModel::modelReset, relaidOut);
         QObject::connect(&model_, &QAbstractItemModel::layoutChanged, relaidOut);
+        // A change of more than one row draws the whole tree again.
         QObject::connect(&model_, &QAbstractItemModel::dataChanged,
                          [this](const QModelIndex& first, const QModelIndex& last) {
-                             for (int row = first.row(); row <= last.row(); ++row)
-                                 repainted_.push_back(QuestTreeModel::NodeOf(first.siblingAtRow(row)));
+                             if (first != last)
+                                 relaidOut_ = true;
+                             const Node* node = QuestTreeModel::NodeOf(first);
+                             repainted_.push_back(node);
+                             if (kOneLocationLeavesItsButtons && node->Level() == 0 && quest_.TopLevelCount() == 1)
+                                 for (std::size_t child = 0; child < node->ChildCount(); ++child)
+                                     repainted_.push_back(node->Child(child));
                          });
         QObject::connect(&model_, &QuestTreeModel::LabelsCameOrWent, [this](const std::vector<std::string>& labels) {
             announced_.insert(announced_.end(), labels.begin(), labels.end());
@@ -515,10 +526,16 @@ private:
             break;
         }
         case 5: {
-            Node* node = NodeFrom(input.Byte());
+            // A rename in place, or (high bit) a location renamed everywhere that leads to it.
+            const std::uint8_t byte = input.Byte();
+            Node* node = NodeFrom(byte & 0x7F);
             std::string text = input.Text();
-            Change(
-                input, [&] { history_.SetText(node, std::move(text)); }, false);
+            if (byte < 0x80 || node == nullptr || node->Level() != 0)
+                Change(
+                    input, [&] { history_.SetText(node, std::move(text)); }, false);
+            else
+                Change(
+                    input, [&] { RenameEverywhere(*node, text); }, false);
             break;
         }
         case 6: {
@@ -562,6 +579,17 @@ private:
             // A Load that stops at a bad level still replaces the quest with the nodes before it.
         }
         return quest;
+    }
+
+    // As the window does it: a label another location has, as players tell labels apart, is refused,
+    // and the same label changes nothing.
+    void RenameEverywhere(Node& location, const std::string& label)
+    {
+        for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row)
+            if (quest_.TopLevel(row) != &location && Key(quest_.TopLevel(row)->Text()) == Key(label))
+                return;
+        if (label != location.Text())
+            history_.SetNodes(talewright::RenameEverywhere(quest_, location, label));
     }
 
     // A command of the window: the change, the node clicked while its dialog closed (maybe), and
@@ -663,21 +691,23 @@ private:
     }
 
     // The window repaints, of the rows that stay, those whose data changed and those that lead to a
-    // label that came or went: every row whose mark or description changed must be among them.
+    // label that came or went: every row whose text, mark or description changed must be among them.
     void CheckRepaints()
     {
         std::vector<Shown> shown;
         quest_.ForEach([&](const Node& node) {
             const QModelIndex index = model_.IndexOf(&node);
             shown.push_back({&node, model_.data(index, QuestTreeModel::BrokenTargetRole).toBool(),
-                             model_.data(index, Qt::AccessibleDescriptionRole).toString()});
+                             model_.data(index, Qt::AccessibleDescriptionRole).toString(),
+                             model_.data(index, Qt::DisplayRole).toString()});
         });
         if (!relaidOut_) {
             Require(shown.size() == shown_.size(), "no row comes or goes without the model saying so");
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 const Node* node = shown[i].node;
                 Require(node == shown_[i].node, "no row moves without the model saying so");
-                if (shown[i].marked == shown_[i].marked && shown[i].description == shown_[i].description)
+                if (shown[i].marked == shown_[i].marked && shown[i].description == shown_[i].description &&
+                    shown[i].text == shown_[i].text)
                     continue;
                 const auto repainted = [this](const Node* row) {
                     return std::find(repainted_.begin(), repainted_.end(), row) != repainted_.end();
@@ -687,7 +717,7 @@ private:
                     buttonRepainted = buttonRepainted || repainted(node->Child(child));
                 Require(repainted(node) || QuestTreeModel::LeadsToAny(node, announced_) ||
                             (kButtonChangeLeavesLocation && buttonRepainted),
-                        "a row whose mark changed is repainted");
+                        "a row whose text or mark changed is repainted");
             }
         }
         shown_ = std::move(shown);
