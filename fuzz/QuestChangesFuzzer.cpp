@@ -36,9 +36,10 @@ namespace {
 
 using namespace talewright;
 
-// The reading of a player, against the one before it: a command after "&" trimmed before it is
-// recognised, the extra commands of a button read, and the later of two locations that players
-// cannot tell apart marked.
+// The reading of a player, against the one before it (TALEWRIGHT_FUZZ_READ_AS_PLAYER=OFF): a command
+// after "&" trimmed before it is recognised, a button's target up to its first "," and the commands of
+// its title and extra commands read, the later of two locations that players cannot tell apart
+// marked, and a collapsed location counting its buttons that lead nowhere.
 constexpr bool kReadAsPlayer = TALEWRIGHT_FUZZ_READ_AS_PLAYER != 0;
 // A player's first word runs to the first space, so "goto<tab> x" is no goto; the editor still takes
 // the blanks off the end of the word and reads one. Known, and left to the reading's owner.
