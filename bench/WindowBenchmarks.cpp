@@ -8,13 +8,19 @@
 
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
+#include "model/References.h"
+#include "ui/CodePage.h"
 #include "ui/Forms.h"
-#include "ui/mainwindow/QuestHistory.h"
-#include "ui/tree/QuestTreeModel.h"
-#include "ui/tree/QuestTreeView.h"
-#include "ui/mainwindow/Unit1.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
+#include "ui/find/FindTools.h"
+#include "ui/find/FindWindow.h"
+#include "ui/find/Navigator.h"
+#include "ui/find/ReferencesWindow.h"
+#include "ui/mainwindow/QuestHistory.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -41,6 +47,8 @@ constexpr std::string_view kPeakMemoryChild = "--peak-memory-child";
 std::unique_ptr<TemporaryFolder> root;
 std::filesystem::path largeFolder;
 std::filesystem::path hugeFolder;
+// The huge quest with every tenth button led to the first location: 100,000 references to one label.
+std::filesystem::path hugeReferencesFolder;
 std::size_t largeBytes = 0;
 std::size_t hugeBytes = 0;
 std::size_t emptyEditorPeak = 0;
@@ -462,6 +470,102 @@ void HugeNew(benchmark::State& state)
         state, [] {}, [] { Window()->BitBtn6Click(); }, true);
 }
 
+FindTools* Tools()
+{
+    return Window()->findChild<FindTools*>(QStringLiteral("FindTools"));
+}
+
+constexpr double kFrameSeconds = 0.016;
+
+// A command of the find room on the huge quest, timed on the processor clock until the window has
+// settled, against one frame and against a Load.
+void TimedOnHuge(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& command)
+{
+    EnsureHuge();
+    double seconds = 0;
+    for (auto _ : state) {
+        prepare();
+        Settle();
+        seconds += Timed([&] {
+            command();
+            Settle();
+        });
+    }
+    const double perRound = seconds / static_cast<double>(state.iterations());
+    state.counters["ms"] = perRound * 1e3;
+    state.counters["per_frame"] = perRound / kFrameSeconds;
+    if (hugeLoadSeconds > 0)
+        state.counters["per_load"] = perRound / hugeLoadSeconds;
+}
+
+void SearchFor(const QString& text)
+{
+    Tools()->Find()->Open();
+    Tools()->Find()->FindText->setText(text);
+}
+
+// F3 from the middle of the quest to a button title a few nodes on.
+void HugeFindNear(benchmark::State& state)
+{
+    TimedOnHuge(
+        state,
+        [] {
+            ClickMiddleLocation();
+            SearchFor(QStringLiteral("Пойти"));
+        },
+        [] { Tools()->Find()->FindNext(); });
+}
+
+void HugeFindNothing(benchmark::State& state)
+{
+    TimedOnHuge(
+        state,
+        [] {
+            ClickMiddleLocation();
+            SearchFor(QStringLiteral("дракон"));
+        },
+        [] { Tools()->Find()->FindNext(); });
+}
+
+void HugeFollow(benchmark::State& state)
+{
+    TimedOnHuge(
+        state, [] { Click(ButtonIndex(MiddleRow(), 2)); }, [] { Tools()->Places()->Follow(); });
+}
+
+void HugeReferences(benchmark::State& state)
+{
+    TimedOnHuge(state, ClickMiddleLocation, [] { Tools()->ShowReferences(); });
+    Tools()->References()->close();
+}
+
+// The rename without its dialog: what OK does once the label is typed.
+void HugeRenameEverywhere(benchmark::State& state)
+{
+    std::filesystem::current_path(hugeReferencesFolder);
+    Window()->BitBtn5Click();
+    LayOutAndSettle();
+    std::filesystem::current_path(largeFolder);
+    Node* first = Window()->Quest().TopLevel(0);
+    const std::size_t references = ReferencesTo(Window()->Quest(), *first).size();
+    static int labels = 0;
+    StepUndoRedo(
+        state, [] { Click(LocationIndex(0)); },
+        [] {
+            Node* location = Window()->Quest().TopLevel(0);
+            Window()->History()->SetNodes(RenameEverywhere(Window()->Quest(), *location,
+                                                           ToQuestText(QStringLiteral("зал%1").arg(++labels)).value()));
+            Window()->History()->CloseStep();
+            Window()->UpdatePreview();
+        },
+        false);
+    state.counters["references"] = static_cast<double>(references);
+    if (hugeLoadSeconds > 0)
+        state.counters["step_per_load"] = state.counters["step_ms"] / 1e3 / hugeLoadSeconds;
+    // The other benchmarks find the plain huge quest again.
+    LoadHuge();
+}
+
 // Runs this program again as a bare editor that loads folder/1.urq (or nothing, with an empty
 // folder), then runs the commands named (L Load, N New), and returns its peak resident set.
 std::size_t MeasurePeakInChild(const std::string& folder, const std::string& commands = "L")
@@ -585,6 +689,11 @@ void Register()
     registerHuge("HugeRename", HugeRename, 10);
     registerHuge("HugeLoad", HugeLoad, 2);
     registerHuge("HugeNew", HugeNew, 2);
+    registerHuge("HugeFindNear", HugeFindNear, 20);
+    registerHuge("HugeFindNothing", HugeFindNothing, 5);
+    registerHuge("HugeFollow", HugeFollow, 20);
+    registerHuge("HugeReferences", HugeReferences, 10);
+    registerHuge("HugeRenameEverywhere", HugeRenameEverywhere, 3);
     benchmark::RegisterBenchmark("PeakMemory/empty", PeakMemoryEmpty)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PeakMemory/large", PeakMemoryLoaded, largeFolder, largeBytes)
         ->Iterations(1)
@@ -624,6 +733,25 @@ int main(int argc, char** argv)
         const std::string huge = GenerateProjectText(kHugeLocations);
         hugeBytes = huge.size();
         WriteProjectFile(hugeFolder, huge);
+        // Every tenth button's target becomes the first location's label.
+        const std::string label = huge.substr(2, huge.find('|', 2) - 2);
+        std::string references;
+        references.reserve(huge.size());
+        std::size_t buttons = 0;
+        for (std::size_t at = 0; at < huge.size();) {
+            const std::size_t end = huge.find('\n', at) + 1;
+            const std::string_view line(huge.data() + at, end - at);
+            if (line.starts_with("1|") && buttons++ % 10 == 0) {
+                references += "1|";
+                references += label;
+                references += line.substr(line.find('|', 2));
+            } else {
+                references += line;
+            }
+            at = end;
+        }
+        hugeReferencesFolder = root->Path() / "huge-references";
+        WriteProjectFile(hugeReferencesFolder, references);
     }
     const std::filesystem::path startFolder = std::filesystem::current_path();
     std::filesystem::current_path(largeFolder);
@@ -663,6 +791,14 @@ int main(int argc, char** argv)
         // New itself only sets the quest aside (about 0.2 ms); its redo also empties the preview, as
         // every undo and redo shows the current node, so like its undo it is weighed against a Load.
         Comparison::Counted("Huge: redo New / Load", "HugeNew", "redo_per_load", 0.1),
+        Comparison::Counted("Huge: F3 to a match nearby / frame", "HugeFindNear", "per_frame", 1),
+        Comparison::Counted("Huge: a search that finds nothing / Load", "HugeFindNothing", "per_load", 0.2),
+        Comparison::Counted("Huge: F12 on a button / frame", "HugeFollow", "per_frame", 1),
+        Comparison::Counted("Huge: Shift+F12 / frame", "HugeReferences", "per_frame", 1),
+        Comparison::Counted("Huge: rename everywhere, 100,000 references / Load", "HugeRenameEverywhere",
+                            "step_per_load", 1),
+        Comparison::Counted("Huge: undo rename everywhere / Load", "HugeRenameEverywhere", "undo_per_load", 1),
+        Comparison::Counted("Huge: redo rename everywhere / Load", "HugeRenameEverywhere", "redo_per_load", 1),
         Comparison::Counted("Peak memory huge Load, New, Load / one Load", "PeakMemory/huge Load New Load",
                             "versus_one_load", 3),
     });

@@ -4,17 +4,37 @@
 #include "model/Quest.h"
 #include "script/LabelReferences.h"
 
+#include <emmintrin.h>
+
+#include <bit>
+
 namespace talewright {
 
-TextFinder::TextFinder(std::string_view needle)
+TextFinder::TextFinder(std::string_view needle) : fold_(FoldTable())
 {
     needle_.reserve(needle.size());
     for (const char c : needle)
         needle_ += static_cast<char>(FoldedByte(static_cast<unsigned char>(c)));
-    // Horspool's table over folded bytes: how far a window may move when its last byte is this one.
-    skip_.fill(needle_.empty() ? 1 : needle_.size());
-    for (std::size_t i = 0; i + 1 < needle_.size(); ++i)
-        skip_[static_cast<unsigned char>(needle_[i])] = needle_.size() - 1 - i;
+    if (needle_.empty())
+        return;
+    // The other spelling of a folded byte: the byte that folds to it, when there is one.
+    const auto spellings = [](unsigned char folded, unsigned char(&both)[2]) {
+        both[0] = folded;
+        both[1] = folded;
+        for (int byte = 0; byte < 256; ++byte)
+            if (byte != folded && FoldedByte(static_cast<unsigned char>(byte)) == folded)
+                both[1] = static_cast<unsigned char>(byte);
+    };
+    spellings(static_cast<unsigned char>(needle_.front()), first_);
+    spellings(static_cast<unsigned char>(needle_.back()), last_);
+}
+
+bool TextFinder::MatchesAt(std::string_view text, std::size_t at) const
+{
+    for (std::size_t i = 0; i < needle_.size(); ++i)
+        if (fold_[static_cast<unsigned char>(text[at + i])] != static_cast<unsigned char>(needle_[i]))
+            return false;
+    return true;
 }
 
 std::size_t TextFinder::FindIn(std::string_view text, std::size_t from) const
@@ -22,18 +42,29 @@ std::size_t TextFinder::FindIn(std::string_view text, std::size_t from) const
     const std::size_t size = needle_.size();
     if (size == 0 || text.size() < size)
         return std::string_view::npos;
-    const auto folded = [&text](std::size_t at) { return FoldedByte(static_cast<unsigned char>(text[at])); };
-    const auto last = static_cast<unsigned char>(needle_[size - 1]);
-    for (std::size_t at = from; at + size <= text.size();) {
-        const unsigned char end = folded(at + size - 1);
-        if (end == last) {
-            std::size_t i = 0;
-            while (i + 1 < size && folded(at + i) == static_cast<unsigned char>(needle_[i]))
-                ++i;
-            if (i + 1 >= size)
-                return at;
+    std::size_t at = from;
+    const auto byteOf = [](unsigned char c) { return _mm_set1_epi8(static_cast<char>(c)); };
+    const __m128i first0 = byteOf(first_[0]);
+    const __m128i first1 = byteOf(first_[1]);
+    const __m128i last0 = byteOf(last_[0]);
+    const __m128i last1 = byteOf(last_[1]);
+    for (; at + size - 1 + 16 <= text.size(); at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + size - 1));
+        const __m128i candidates =
+            _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(starts, first0), _mm_cmpeq_epi8(starts, first1)),
+                          _mm_or_si128(_mm_cmpeq_epi8(ends, last0), _mm_cmpeq_epi8(ends, last1)));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1) {
+            const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
+            if (MatchesAt(text, candidate))
+                return candidate;
         }
-        at += skip_[end];
+    }
+    for (; at + size <= text.size(); ++at) {
+        const auto start = static_cast<unsigned char>(text[at]);
+        const auto end = static_cast<unsigned char>(text[at + size - 1]);
+        if ((start == first_[0] || start == first_[1]) && (end == last_[0] || end == last_[1]) && MatchesAt(text, at))
+            return at;
     }
     return std::string_view::npos;
 }

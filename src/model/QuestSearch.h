@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,8 +11,9 @@ class Node;
 class Quest;
 
 // A text to find, with letters matched in any case as labels are (ASCII and the Windows-1251
-// Cyrillic pairs, Ё with ё). Skips through a text by its last letter, so that a quest of a hundred
-// megabytes is searched in a fraction of the time it takes to load.
+// Cyrillic pairs, Ё with ё). Looks at sixteen places at once for the first and the last letter in
+// either case, so that a quest of a hundred megabytes is searched in a fraction of the time it takes
+// to load.
 class TextFinder {
 public:
     explicit TextFinder(std::string_view needle);
@@ -23,8 +23,13 @@ public:
     std::size_t FindIn(std::string_view text, std::size_t from = 0) const;
 
 private:
+    bool MatchesAt(std::string_view text, std::size_t at) const;
+
+    const unsigned char* fold_;
     std::string needle_; // folded
-    std::array<std::size_t, 256> skip_{};
+    // Both spellings of the first and the last letter, looked for sixteen bytes at a time.
+    unsigned char first_[2] = {};
+    unsigned char last_[2] = {};
 };
 
 // The node after (or before) node in tree order: a location, then its buttons, then the next location.

@@ -73,6 +73,11 @@ unsigned char FoldedByte(unsigned char byte)
     return kFold[byte];
 }
 
+const unsigned char* FoldTable()
+{
+    return kFold.data();
+}
+
 std::uint64_t LabelHash(std::string_view label)
 {
     // FNV-1a over the folded bytes.

@@ -21,6 +21,8 @@ std::uint64_t LabelHash(std::string_view label);
 bool LabelsMatch(std::string_view label, std::string_view other);
 // The fold of LabelKey for one byte: its lower-case letter, or the byte itself.
 unsigned char FoldedByte(unsigned char byte);
+// The same for every byte at once, indexed by the byte: for loops over a whole quest.
+const unsigned char* FoldTable();
 
 // The label one command of a block refers to, as a player reads it: blanks in front taken off, then the whole
 // parameter of goto and proc, the part before the first "," of btn's. A command refers to nothing otherwise.

@@ -419,6 +419,8 @@ public:
     {
         events.push_back("NodeChanged " + node->Text() + " at " + std::to_string(quest_.PositionOf(node)));
     }
+    void BeforeManyChanges() override { Record("BeforeManyChanges"); }
+    void AfterManyChanges() override { Record("AfterManyChanges"); }
 
 private:
     // The count at the time of the call shows whether the tree had changed yet.
@@ -462,6 +464,15 @@ TEST(QuestObserverTest, IsToldParentAndRowBeforeAndAfterEveryChange)
              q.AddButton("t", "T||");
          },
          {"BeforeInsert L1 row 2 of 6", "AfterInsert of 7"}},
+        {"ExchangeNodes",
+         [button](Quest& q) {
+             std::vector<Quest::TNodeChange> changes{{q.TopLevel(1), "X", "x"}, {button(q, 0, 0), "Y", "y||"}};
+             q.ExchangeNodes(changes);
+             // The texts the nodes had come back, for the change the other way.
+             EXPECT_EQ(changes[0].Text + changes[0].Data + changes[1].Text + changes[1].Data, "L2C3aA||");
+         },
+         {"BeforeManyChanges of 6", "BeforeNodeChange L2 at 3", "NodeChanged X at 3", "BeforeNodeChange a at 1",
+          "NodeChanged Y at 1", "AfterManyChanges of 6"}},
         {"AppendButton under last location",
          [](Quest& q) { q.AppendButton("t", "T||"); },
          {"BeforeInsert L3 row 0 of 6", "AfterInsert of 7"}},
