@@ -589,6 +589,9 @@ private:
         for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row)
             if (quest_.TopLevel(row) != &location && Key(quest_.TopLevel(row)->Text()) == Key(label))
                 return;
+        // The empty label's references have no place, so they cannot be rewritten.
+        if (kEmptyTargetPlaceUnknown && TrimBlanks(location.Text()).empty())
+            return;
         if (label != location.Text())
             history_.SetNodes(talewright::RenameEverywhere(quest_, location, label));
     }
