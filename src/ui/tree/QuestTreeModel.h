@@ -43,6 +43,8 @@ public:
     QModelIndex IndexOf(const Node* node) const;
     static Node* NodeOf(const QModelIndex& index);
 
+    // Whether some location's label matches the target, as players match labels.
+    bool LabelExists(std::string_view target) const;
     // Whether a target of the node, its own or one of its code lines' or commands', matches no location's label.
     bool HasBrokenTarget(const Node* node) const;
     // Every such target of the node, each once, in the order they appear.
@@ -87,7 +89,6 @@ private:
     void AfterManyChanges() override;
     void CollectButtonFlags();
     void CountLabel(const Node* location, int change);
-    bool LabelExists(std::string_view target) const;
     void AnnounceLabelChanges();
 
     // What the model works out from a whole quest.
