@@ -155,7 +155,8 @@ struct GameOptions {
 // Why a replay stopped before the end of the log.
 struct ReplayStop {
     std::size_t ActionsReplayed = 0; // of the log, the ones that were still offered
-    std::optional<Action> Gone;      // the first action not offered any more; the log is cut before it
+    std::optional<Action> Gone;      // the first action not offered any more; the log is cut before it,
+                                     // and the cut actions come back in a later replay that can take them
 };
 
 // One game and what the player did in it. Every change of the quest replays the log on the new script
@@ -170,7 +171,9 @@ public:
     // A fresh game on the script; the log is emptied. slice: statements to run before returning with
     // Waiting::Running (the caller continues from an idle timer so that the window stays responsive).
     void Start(std::shared_ptr<const Script> script, std::uint64_t slice = UINT64_MAX);
-    // The log again on a changed script; stops at the first action no longer offered at its point.
+    // The log again on a changed script; stops at the first action no longer offered at its point. The
+    // actions from there on are held until the next replay, so undoing the edit restores the game; an
+    // action of the player's own, Back or a new game drops them.
     ReplayStop Replay(std::shared_ptr<const Script> script, std::uint64_t slice = UINT64_MAX);
     // Takes the action now and logs it; false (nothing changes) when it is not offered.
     bool Do(const Action& action, std::uint64_t slice = UINT64_MAX);
@@ -190,6 +193,7 @@ private:
     GameOptions options_;
     std::shared_ptr<const Script> script_;
     std::vector<Action> log_;
+    std::vector<Action> held_;
 };
 
 } // namespace talewright::play

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/Game.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace talewright::play {
 
 Session::Session(GameOptions options) : options_(std::move(options)) {}
@@ -13,13 +16,17 @@ void Session::Start(std::shared_ptr<const Script> script, std::uint64_t slice)
 {
     script_ = std::move(script);
     log_.clear();
+    held_.clear();
     game_ = std::make_unique<Game>(script_, options_);
     game_->Start(slice);
 }
 
 ReplayStop Session::Replay(std::shared_ptr<const Script> script, std::uint64_t slice)
 {
+    // The choices a former replay could not take come back with an undo of the edit that took them away.
     std::vector<Action> log = std::move(log_);
+    log.insert(log.end(), std::make_move_iterator(held_.begin()), std::make_move_iterator(held_.end()));
+    held_.clear();
     script_ = std::move(script);
     log_.clear();
     game_ = std::make_unique<Game>(script_, options_);
@@ -30,6 +37,8 @@ ReplayStop Session::Replay(std::shared_ptr<const Script> script, std::uint64_t s
         Action action = log[i];
         if (!game_->Do(action, i + 1 == log.size() ? slice : UINT64_MAX)) {
             stop.Gone = log[i];
+            held_.assign(std::make_move_iterator(log.begin() + static_cast<std::ptrdiff_t>(i)),
+                         std::make_move_iterator(log.end()));
             break;
         }
         log_.push_back(std::move(action));
@@ -50,6 +59,7 @@ bool Session::Do(const Action& action, std::uint64_t slice)
     }
     if (!game_->Do(taken, slice))
         return false;
+    held_.clear();
     log_.push_back(std::move(taken));
     return true;
 }
@@ -69,6 +79,7 @@ bool Session::Back(std::uint64_t slice)
         return false;
     log.pop_back();
     log_ = std::move(log);
+    held_.clear();
     Replay(script_, slice);
     return true;
 }

@@ -57,6 +57,38 @@ TEST(SessionTest, ReplayStopsAtAChoiceThatIsGone)
     EXPECT_EQ(SeenOf(session.Current()).Text, "no more\n");
 }
 
+// An edit that takes a choice away and is then undone brings the game back to where it was.
+TEST(SessionTest, ChoicesCutByAReplayComeBackWithTheirChoice)
+{
+    const std::string before = "btn x, Go\nend\n:x\nbtn z, Again\nend\n:z\npln z\nbtn w, On\nend\n:w\npln at w\nend";
+    Session session(TestOptions());
+    session.Start(Script::FromText(before));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(session.Do(Press(0)));
+    ASSERT_TRUE(session.Replay(Script::FromText("btn x, Go\nend\n:x\npln no more\nend")).Gone);
+    const ReplayStop stop = session.Replay(Script::FromText(before));
+    EXPECT_FALSE(stop.Gone);
+    EXPECT_EQ(stop.ActionsReplayed, 3u);
+    EXPECT_EQ(session.Log().size(), 3u);
+    EXPECT_EQ(SeenOf(session.Current()).Text, "at w\n");
+}
+
+// A choice of the player's own after a cut replay starts a new story: the cut choices are dropped.
+TEST(SessionTest, ANewChoiceDropsTheChoicesCutByAReplay)
+{
+    const std::string before = "btn x, Go\nend\n:x\nbtn z, Again\nend\n:z\npln z\nend";
+    Session session(TestOptions());
+    session.Start(Script::FromText(before));
+    ASSERT_TRUE(session.Do(Press(0)));
+    ASSERT_TRUE(session.Do(Press(0)));
+    ASSERT_TRUE(session.Replay(Script::FromText("btn x, Go\nend\n:x\nbtn y, Else\nend\n:y\npln y\nend")).Gone);
+    ASSERT_TRUE(session.Do(Press(0)));
+    const ReplayStop stop = session.Replay(Script::FromText(before));
+    EXPECT_EQ(stop.ActionsReplayed, 1u);
+    ASSERT_TRUE(stop.Gone);
+    EXPECT_EQ(stop.Gone->Text, "Else");
+}
+
 TEST(SessionTest, ReplayKeepsTheRandomNumbers)
 {
     const std::string script = "btn x, Go\nend\n:x\npln #rnd1000$\nend";
