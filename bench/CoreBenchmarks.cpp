@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Load, save and export of the large and huge quests, each beside a baseline that does only the
 // file work that cannot be avoided: reading and cutting the same bytes, writing the same number.
 #include "BenchSupport.h"

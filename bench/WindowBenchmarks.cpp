@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the large quest: Load through its button until the tree is laid out, a click
 // until the preview is filled, and the editing commands with their dialogs confirmed, each beside
 // one depth-first walk over all nodes. On the huge quest, every kind of step of the history beside

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration (menu entry and icons) and the Debian package.
 include(GNUInstallDirs)
 

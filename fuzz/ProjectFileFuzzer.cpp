@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes given to the project file reader: no crash, hang or leak; what was loaded saves to a
 // file that loads back to the same quest and saves to the same bytes; the export never fails.
 #include "files/FileAccess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The promises of the text routines, the command table and the code line grammar, on any input.
 #include "script/CodeLine.h"
 #include "script/Commands.h"

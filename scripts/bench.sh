@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in Release in their own folder and runs them all: load, save and export of
 # a generated large quest (20,000 locations, 120,000 nodes) and a huge one (ten times that), each
 # beside a baseline; the main window on the large quest beside one walk over all nodes; and the

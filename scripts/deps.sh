@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages the build needs, only those that are missing.
 # Further packages (for example the fuzzers' clang) can be named as arguments.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) and runs
 # each for a bounded time on a scratch copy of its seed corpus, so the repository gains no files.
 # Any crash, leak, timeout or broken property fails the script and leaves the input in the build folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package in build-package/ and checks what it holds: the program, a valid
 # menu entry and its launcher, the icon, the manual page, the AppStream metadata, the type of the
 # project file and the dependencies the program loads at run time; then lintian, Debian's own

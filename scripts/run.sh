@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the editor and starts it in the current folder,
 # where it reads and writes 1.urq and 1.qst.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds every test (core and windows) with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own and runs them; any report fails the test that made it.
 # TALEWRIGHT_SANITIZE_BUILD sets the build folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the file system and files that break the rules: each ends in its message or in what the
 // file rules allow, and never costs the files on disk, a stray temporary file or the quest in memory.
 #include "CoreTestSupport.h"

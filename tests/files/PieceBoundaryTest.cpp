@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files are read and written piece by piece; whatever falls on the seam between two pieces must come
 // out exactly as if the file had been handled whole.
 #include "CoreTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of location labels against the plain rule, through every way locations come and go.
 #include "model/LocationLabels.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one reader of a node's fields: each reading is what Explode would give for that field.
 #include "script/Fields.h"
 

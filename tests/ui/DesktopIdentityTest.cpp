@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Forms.h"
 #include "ui/dialogs/Unit5.h"
 #include "ui/mainwindow/Unit1.h"

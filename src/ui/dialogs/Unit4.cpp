@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialogs/Unit4.h"
 
 #include "script/CodeLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse and keys in the order a person produces them, through the window system: a dialog opened by
 // an event swallows the events meant for the window beneath it, and nothing may wait for them.
 #include "DialogSteps.h"

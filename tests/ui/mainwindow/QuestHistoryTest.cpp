@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history against random sequences of every kind of change: undoing all of them gives back the
 // first quest byte for byte with its current node, redoing all of them the last, and at every point
 // the tree model shows exactly the quest.

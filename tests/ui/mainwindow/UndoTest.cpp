@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo in the main window with the real keys: each change comes back exactly, with the
 // current node selected and previewed as a click would show it.
 #include "DialogSteps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree marks every button and location that leads to a label no location has, and only those;
 // the marks follow every change of the quest, and a screen reader hears why.
 #include "DialogSteps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree model answers "has buttons" for top-level rows from a list of its own; that list must
 // follow every change of the quest.
 #include "ui/tree/QuestTreeModel.h"
