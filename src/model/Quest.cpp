@@ -1,6 +1,7 @@
 #include "model/Quest.h"
 
 #include "model/QuestObserver.h"
+#include "script/LabelReferences.h"
 
 #include <algorithm>
 
@@ -10,20 +11,55 @@
 
 namespace talewright {
 
+std::uint32_t TargetBits(std::string_view label)
+{
+    std::uint64_t hash = LabelHash(label);
+    // The hash's low bits pick the slot of a label table; these come from the mixed high ones.
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return (1U << ((hash >> 59) & 31U)) | (1U << ((hash >> 54) & 31U)) | (1U << ((hash >> 49) & 31U));
+}
+
+namespace {
+
+std::uint32_t SummaryOf(const Node& node)
+{
+    std::uint32_t bits = 0;
+    ForEachNodeReference(node.Level(), node.Text(), node.Data(),
+                         [&bits](std::string_view target) { bits |= TargetBits(target); });
+    return bits;
+}
+
+} // namespace
+
+void Quest::Summarise(const Node* node) const
+{
+    if (summarised_)
+        node->targets_ = SummaryOf(*node);
+}
+
+void Quest::UpdateTargetSummaries() const
+{
+    if (summarised_)
+        return;
+    ForEach([](const Node& node) { node.targets_ = SummaryOf(node); });
+    summarised_ = true;
+}
+
 std::unique_ptr<Node> Quest::MakeNode(std::string text, std::string data, Node* parent, std::size_t row)
 {
     auto node = std::make_unique<Node>();
     node->text_ = std::move(text);
     node->data_ = std::move(data);
     node->parent_ = parent;
-    node->row_ = row;
+    node->row_ = static_cast<std::uint32_t>(row);
     return node;
 }
 
 void Quest::Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from)
 {
     for (std::size_t row = from; row < siblings.size(); ++row)
-        siblings[row]->row_ = row;
+        siblings[row]->row_ = static_cast<std::uint32_t>(row);
 }
 
 std::uint64_t Quest::NewContentId()
@@ -40,6 +76,7 @@ void Quest::Clear()
     count_ = 0;
     current_ = nullptr;
     contentId_ = NewContentId();
+    summarised_ = false;
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -96,6 +133,7 @@ Node* Quest::AddLocation(std::string label, std::string data)
     Renumber(roots_, row + 1);
     ++count_;
     current_ = roots_[row].get();
+    Summarise(current_);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -111,6 +149,7 @@ Node* Quest::AddButton(std::string target, std::string data)
         observer_->BeforeInsert(location, row);
     location->children_.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
+    Summarise(location->children_.back().get());
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return location->children_.back().get();
@@ -124,6 +163,7 @@ void Quest::SetNode(Node* node, std::string text, std::string data)
         observer_->BeforeNodeChange(node);
     node->text_ = std::move(text);
     node->data_ = std::move(data);
+    Summarise(node);
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -137,6 +177,7 @@ void Quest::ExchangeNodes(std::vector<TNodeChange>& changes)
             observer_->BeforeNodeChange(change.Target);
         change.Target->text_.swap(change.Text);
         change.Target->data_.swap(change.Data);
+        Summarise(change.Target);
         if (observer_ != nullptr)
             observer_->NodeChanged(change.Target);
     }
@@ -151,6 +192,7 @@ void Quest::SetText(Node* node, std::string text)
     if (observer_ != nullptr)
         observer_->BeforeNodeChange(node);
     node->text_ = std::move(text);
+    Summarise(node);
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -193,6 +235,10 @@ void Quest::PutBack(TakenNode taken)
         observer_->BeforeInsert(taken.parent_, row);
     count_ += 1 + taken.node_->children_.size();
     taken.node_->parent_ = taken.parent_;
+    // Taken out before the quest made its summaries, it has none of its own.
+    Summarise(taken.node_.get());
+    for (const auto& button : taken.node_->children_)
+        Summarise(button.get());
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(row), std::move(taken.node_));
     Renumber(siblings, row);
     if (observer_ != nullptr)
@@ -206,6 +252,7 @@ Node* Quest::AppendLocation(std::string label, std::string data)
         observer_->BeforeInsert(nullptr, row);
     roots_.push_back(MakeNode(std::move(label), std::move(data), nullptr, row));
     ++count_;
+    Summarise(roots_.back().get());
     current_ = roots_.back().get();
     if (observer_ != nullptr)
         observer_->AfterInsert();
@@ -224,6 +271,7 @@ Node* Quest::AppendButton(std::string target, std::string data)
         observer_->BeforeInsert(location, row);
     siblings.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
+    Summarise(siblings.back().get());
     Node* added = siblings.back().get();
     if (observer_ != nullptr)
         observer_->AfterInsert();
@@ -240,10 +288,12 @@ void Quest::ReplaceWith(Quest&& other)
     count_ = other.count_;
     current_ = other.current_;
     contentId_ = NewContentId();
+    summarised_ = other.summarised_;
     other.roots_.clear();
     other.count_ = 0;
     other.current_ = nullptr;
     other.contentId_ = NewContentId();
+    other.summarised_ = false;
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -260,6 +310,7 @@ void Quest::Swap(Quest& other)
     std::swap(count_, other.count_);
     std::swap(current_, other.current_);
     std::swap(contentId_, other.contentId_);
+    std::swap(summarised_, other.summarised_);
     if (other.observer_ != nullptr)
         other.observer_->AfterReset();
     if (observer_ != nullptr)

@@ -98,6 +98,10 @@ public:
     // sees one reset. Nothing is copied, so a replaced quest can be kept at no cost.
     void Swap(Quest& other);
 
+    // Makes every node's summary of the labels it leads to, once for the quest; kept in step after that.
+    // Load leaves it to be made here, the first time something asks which nodes lead to a location.
+    void UpdateTargetSummaries() const;
+
     // Visits every node in depth-first order.
     template <typename Visitor> void ForEach(Visitor&& visit) const
     {
@@ -113,12 +117,16 @@ private:
     static void Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from);
 
     static std::uint64_t NewContentId();
+    // Remakes the summary of a node whose text or data is set, when the quest keeps them.
+    void Summarise(const Node* node) const;
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::size_t count_ = 0;
     std::uint64_t contentId_ = NewContentId();
     Node* current_ = nullptr;
     QuestObserver* observer_ = nullptr;
+    // Whether every node's summary of targets is up to date.
+    mutable bool summarised_ = false;
 };
 
 // Makes the C library coalesce freed blocks as they are freed. glibc defers that for small blocks and
