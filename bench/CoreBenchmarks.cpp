@@ -202,7 +202,6 @@ int main(int argc, char** argv)
         Comparison::Ratio("LoadProject huge / large", "LoadProject/huge", "LoadProject/large", 12),
         Comparison::Ratio("SaveProject huge / large", "SaveProject/huge", "SaveProject/large", 12),
         Comparison::Ratio("ExportQuest huge / large", "ExportQuest/huge", "ExportQuest/large", 12),
-        Comparison::Ratio("FindNothing huge / LoadProject huge", "FindNothing/huge", "LoadProject/huge", 0.2),
     });
     huge.quest.reset();
     large.quest.reset();

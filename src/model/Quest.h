@@ -105,14 +105,31 @@ public:
     // Visits every node in depth-first order.
     template <typename Visitor> void ForEach(Visitor&& visit) const
     {
-        for (const auto& location : roots_) {
-            visit(static_cast<const Node&>(*location));
-            for (const auto& button : location->children_)
+        const std::size_t count = roots_.size();
+        for (std::size_t row = 0; row < count; ++row) {
+            // Every node is a block of its own: the ones a few locations on are asked for while these are
+            // visited, the location first, then its list of buttons, then the buttons.
+            if (row + 16 < count)
+                Prefetch(roots_[row + 16].get());
+            if (row + 8 < count)
+                Prefetch(roots_[row + 8]->children_.data());
+            if (row + 4 < count)
+                for (const auto& button : roots_[row + 4]->children_)
+                    Prefetch(button.get());
+            const Node& location = *roots_[row];
+            visit(location);
+            for (const auto& button : location.children_)
                 visit(static_cast<const Node&>(*button));
         }
     }
 
 private:
+    static void Prefetch([[maybe_unused]] const void* address)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#endif
+    }
     static std::unique_ptr<Node> MakeNode(std::string text, std::string data, Node* parent, std::size_t row);
     static void Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from);
 
