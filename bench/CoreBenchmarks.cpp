@@ -7,8 +7,13 @@
 #include "files/ProjectFile.h"
 #include "files/UrqExport.h"
 #include "model/Quest.h"
+#include "model/QuestSearch.h"
+#include "model/References.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -16,6 +21,13 @@ using namespace talewright;
 using namespace talewright::bench;
 
 namespace {
+
+double ProcessorSeconds(const std::function<void()>& work)
+{
+    const std::clock_t start = std::clock();
+    work();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
 
 struct Corpus {
     const char* name = "";
@@ -106,6 +118,43 @@ void Export(benchmark::State& state, Corpus& corpus)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.scriptBytes));
 }
 
+// A search for a word that is in no text: one pass over every text of the quest.
+void FindNothing(benchmark::State& state, Corpus& corpus)
+{
+    const Quest& quest = Loaded(corpus);
+    // "дракон" in Windows-1251.
+    const TextFinder finder("\xE4\xF0\xE0\xEA\xEE\xED");
+    for (auto _ : state)
+        if (FindNode(quest, nullptr, finder, false).Found != nullptr)
+            state.SkipWithError("the word is in the quest");
+}
+
+// One look at every node, the least that a question about the whole quest costs.
+void WalkNodes(benchmark::State& state, Corpus& corpus)
+{
+    const Quest& quest = Loaded(corpus);
+    for (auto _ : state) {
+        std::size_t rows = 0;
+        quest.ForEach([&rows](const Node& node) { rows += node.Row(); });
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+// Everything that leads to a location in the middle of the quest, in milliseconds against one frame.
+void ReferencesToMiddle(benchmark::State& state, Corpus& corpus)
+{
+    const Quest& quest = Loaded(corpus);
+    const Node& location = *quest.TopLevel(quest.TopLevelCount() / 2);
+    // The first look makes every node's summary of targets, once for the quest: timed on its own.
+    static double summaries = 0;
+    summaries = std::max(summaries, ProcessorSeconds([&quest] { quest.UpdateTargetSummaries(); }));
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = ReferencesTo(quest, location).size();
+    state.counters["references"] = static_cast<double>(found);
+    state.counters["first_ms"] = summaries * 1e3;
+}
+
 void Register(const std::string& name, Corpus& corpus)
 {
     benchmark::RegisterBenchmark(("ReadAndCutLines/" + name).c_str(), BaselineRead, std::ref(corpus))->UseRealTime();
@@ -119,6 +168,11 @@ void Register(const std::string& name, Corpus& corpus)
         BaselineWrite(state, corpus, corpus.scriptBytes);
     })->UseRealTime();
     benchmark::RegisterBenchmark(("ExportQuest/" + name).c_str(), Export, std::ref(corpus))->UseRealTime();
+    benchmark::RegisterBenchmark(("FindNothing/" + name).c_str(), FindNothing, std::ref(corpus));
+    benchmark::RegisterBenchmark(("WalkNodes/" + name).c_str(), WalkNodes, std::ref(corpus))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ReferencesTo/" + name).c_str(), ReferencesToMiddle, std::ref(corpus))
+        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talewright {
@@ -23,6 +25,9 @@ public:
     std::size_t Row() const { return row_; }
     std::size_t ChildCount() const { return children_.size(); }
     Node* Child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    // Whether the node may lead to a label with these TargetBits: false only when it surely does not.
+    // Valid only once its quest has made its summaries (Quest::UpdateTargetSummaries).
+    bool MayLeadTo(std::uint32_t bits) const { return (targets_ & bits) == bits; }
 
 private:
     friend class Quest;
@@ -30,8 +35,18 @@ private:
     std::string text_;
     std::string data_;
     Node* parent_ = nullptr;
-    std::size_t row_ = 0;
+    // Four bytes each, so that the summary of targets takes no room of its own.
+    std::uint32_t row_ = 0;
+    // The TargetBits of every label it leads to, or-ed together.
+    mutable std::uint32_t targets_ = 0;
     std::vector<std::unique_ptr<Node>> children_;
 };
+
+// A quest holds a million of them: the summary of targets must fit in what was padding.
+static_assert(sizeof(Node) == 2 * sizeof(std::string) + sizeof(Node*) + 2 * sizeof(std::uint32_t) +
+                                  sizeof(std::vector<std::unique_ptr<Node>>));
+
+// Three of the thirty-two bits of a node's summary, chosen by the label as players match labels.
+std::uint32_t TargetBits(std::string_view label);
 
 } // namespace talewright

@@ -3,6 +3,7 @@
 
 #include "model/QuestObserver.h"
 #include "script/Fields.h"
+#include "script/LabelReferences.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +55,27 @@ bool HasShapingText(std::string_view text)
 bool IsLeadingBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\xA0';
+}
+
+} // namespace
+
+std::uint32_t TargetBits(std::string_view label)
+{
+    std::uint64_t hash = LabelHash(label);
+    // The hash's low bits pick the slot of a label table; these come from the mixed high ones.
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return (1U << ((hash >> 59) & 31U)) | (1U << ((hash >> 54) & 31U)) | (1U << ((hash >> 49) & 31U));
+}
+
+namespace {
+
+std::uint32_t SummaryOf(const Node& node)
+{
+    std::uint32_t bits = 0;
+    ForEachNodeReference(node.Level(), node.Text(), node.Data(),
+                         [&bits](std::string_view target) { bits |= TargetBits(target); });
+    return bits;
 }
 
 } // namespace
@@ -113,20 +135,34 @@ void Quest::Account(const Node& node, bool withChildren, bool adding)
     }
 }
 
+void Quest::Summarise(const Node* node) const
+{
+    if (summarised_)
+        node->targets_ = SummaryOf(*node);
+}
+
+void Quest::UpdateTargetSummaries() const
+{
+    if (summarised_)
+        return;
+    ForEach([](const Node& node) { node.targets_ = SummaryOf(node); });
+    summarised_ = true;
+}
+
 std::unique_ptr<Node> Quest::MakeNode(std::string text, std::string data, Node* parent, std::size_t row)
 {
     auto node = std::make_unique<Node>();
     node->text_ = std::move(text);
     node->data_ = std::move(data);
     node->parent_ = parent;
-    node->row_ = row;
+    node->row_ = static_cast<std::uint32_t>(row);
     return node;
 }
 
 void Quest::Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from)
 {
     for (std::size_t row = from; row < siblings.size(); ++row)
-        siblings[row]->row_ = row;
+        siblings[row]->row_ = static_cast<std::uint32_t>(row);
 }
 
 std::uint64_t Quest::NewContentId()
@@ -146,6 +182,7 @@ void Quest::Clear()
     labelsRevision_ = NewContentId();
     current_ = nullptr;
     contentId_ = NewContentId();
+    summarised_ = false;
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -203,6 +240,7 @@ Node* Quest::AddLocation(std::string label, std::string data)
     ++count_;
     current_ = roots_[row].get();
     Account(*current_, false, true);
+    Summarise(current_);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -219,6 +257,7 @@ Node* Quest::AddButton(std::string target, std::string data)
     location->children_.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
     Account(*location->children_.back(), false, true);
+    Summarise(location->children_.back().get());
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return location->children_.back().get();
@@ -238,6 +277,7 @@ void Quest::SetNode(Node* node, std::string text, std::string data)
     Account(*node, false, true);
     if (sameLabel)
         labelsRevision_ = revision;
+    Summarise(node);
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -249,8 +289,16 @@ void Quest::ExchangeNodes(std::vector<TNodeChange>& changes)
     for (TNodeChange& change : changes) {
         if (observer_ != nullptr)
             observer_->BeforeNodeChange(change.Target);
+        // As SetNode: the labels change only when a location's label does.
+        const std::uint64_t revision = labelsRevision_;
+        const bool sameLabel = change.Target->text_ == change.Text;
+        Account(*change.Target, false, false);
         change.Target->text_.swap(change.Text);
         change.Target->data_.swap(change.Data);
+        Account(*change.Target, false, true);
+        if (sameLabel)
+            labelsRevision_ = revision;
+        Summarise(change.Target);
         if (observer_ != nullptr)
             observer_->NodeChanged(change.Target);
     }
@@ -271,6 +319,7 @@ void Quest::SetText(Node* node, std::string text)
     Account(*node, false, true);
     if (sameLabel)
         labelsRevision_ = revision;
+    Summarise(node);
     if (observer_ != nullptr)
         observer_->NodeChanged(node);
 }
@@ -315,6 +364,10 @@ void Quest::PutBack(TakenNode taken)
     count_ += 1 + taken.node_->children_.size();
     taken.node_->parent_ = taken.parent_;
     Account(*taken.node_, true, true);
+    // Taken out before the quest made its summaries, it has none of its own.
+    Summarise(taken.node_.get());
+    for (const auto& button : taken.node_->children_)
+        Summarise(button.get());
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(row), std::move(taken.node_));
     Renumber(siblings, row);
     if (observer_ != nullptr)
@@ -328,6 +381,7 @@ Node* Quest::AppendLocation(std::string label, std::string data)
         observer_->BeforeInsert(nullptr, row);
     roots_.push_back(MakeNode(std::move(label), std::move(data), nullptr, row));
     ++count_;
+    Summarise(roots_.back().get());
     current_ = roots_.back().get();
     Account(*current_, false, true);
     if (observer_ != nullptr)
@@ -347,6 +401,7 @@ Node* Quest::AppendButton(std::string target, std::string data)
         observer_->BeforeInsert(location, row);
     siblings.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
+    Summarise(siblings.back().get());
     Node* added = siblings.back().get();
     Account(*added, false, true);
     if (observer_ != nullptr)
@@ -367,6 +422,7 @@ void Quest::ReplaceWith(Quest&& other)
     labelsRevision_ = NewContentId();
     current_ = other.current_;
     contentId_ = NewContentId();
+    summarised_ = other.summarised_;
     other.roots_.clear();
     other.count_ = 0;
     other.shapingNodes_ = 0;
@@ -374,6 +430,7 @@ void Quest::ReplaceWith(Quest&& other)
     other.current_ = nullptr;
     other.contentId_ = NewContentId();
     other.labelsRevision_ = NewContentId();
+    other.summarised_ = false;
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -393,6 +450,7 @@ void Quest::Swap(Quest& other)
     std::swap(labelsRevision_, other.labelsRevision_);
     std::swap(current_, other.current_);
     std::swap(contentId_, other.contentId_);
+    std::swap(summarised_, other.summarised_);
     if (other.observer_ != nullptr)
         other.observer_->AfterReset();
     if (observer_ != nullptr)

@@ -110,23 +110,46 @@ public:
     // sees one reset. Nothing is copied, so a replaced quest can be kept at no cost.
     void Swap(Quest& other);
 
+    // Makes every node's summary of the labels it leads to, once for the quest; kept in step after that.
+    // Load leaves it to be made here, the first time something asks which nodes lead to a location.
+    void UpdateTargetSummaries() const;
+
     // Visits every node in depth-first order.
     template <typename Visitor> void ForEach(Visitor&& visit) const
     {
-        for (const auto& location : roots_) {
-            visit(static_cast<const Node&>(*location));
-            for (const auto& button : location->children_)
+        const std::size_t count = roots_.size();
+        for (std::size_t row = 0; row < count; ++row) {
+            // Every node is a block of its own: the ones a few locations on are asked for while these are
+            // visited, the location first, then its list of buttons, then the buttons.
+            if (row + 16 < count)
+                Prefetch(roots_[row + 16].get());
+            if (row + 8 < count)
+                Prefetch(roots_[row + 8]->children_.data());
+            if (row + 4 < count)
+                for (const auto& button : roots_[row + 4]->children_)
+                    Prefetch(button.get());
+            const Node& location = *roots_[row];
+            visit(location);
+            for (const auto& button : location.children_)
                 visit(static_cast<const Node&>(*button));
         }
     }
 
 private:
+    static void Prefetch([[maybe_unused]] const void* address)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#endif
+    }
     static std::unique_ptr<Node> MakeNode(std::string text, std::string data, Node* parent, std::size_t row);
     static void Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from);
 
     static std::uint64_t NewContentId();
     // Counts the node, alone or with its buttons, into the counts kept for players, or out of them.
     void Account(const Node& node, bool withChildren, bool adding);
+    // Remakes the summary of a node whose text or data is set, when the quest keeps them.
+    void Summarise(const Node* node) const;
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::size_t count_ = 0;
@@ -136,6 +159,8 @@ private:
     std::uint64_t contentId_ = NewContentId();
     Node* current_ = nullptr;
     QuestObserver* observer_ = nullptr;
+    // Whether every node's summary of targets is up to date.
+    mutable bool summarised_ = false;
 };
 
 // Makes the C library coalesce freed blocks as they are freed. glibc defers that for small blocks and

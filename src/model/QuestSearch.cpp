@@ -4,7 +4,9 @@
 #include "model/Quest.h"
 #include "script/LabelReferences.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <bit>
 
@@ -43,23 +45,35 @@ std::size_t TextFinder::FindIn(std::string_view text, std::size_t from) const
     if (size == 0 || text.size() < size)
         return std::string_view::npos;
     std::size_t at = from;
+#if defined(__SSE2__)
     const auto byteOf = [](unsigned char c) { return _mm_set1_epi8(static_cast<char>(c)); };
     const __m128i first0 = byteOf(first_[0]);
     const __m128i first1 = byteOf(first_[1]);
     const __m128i last0 = byteOf(last_[0]);
     const __m128i last1 = byteOf(last_[1]);
-    for (; at + size - 1 + 16 <= text.size(); at += 16) {
-        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + size - 1));
-        const __m128i candidates =
+    // One bit for each of the sixteen places from place where the first and the last letter both fit.
+    const auto candidatesAt = [&](std::size_t place) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + place));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + place + size - 1));
+        return static_cast<unsigned>(_mm_movemask_epi8(
             _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(starts, first0), _mm_cmpeq_epi8(starts, first1)),
-                          _mm_or_si128(_mm_cmpeq_epi8(ends, last0), _mm_cmpeq_epi8(ends, last1)));
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1) {
-            const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
-            if (MatchesAt(text, candidate))
+                          _mm_or_si128(_mm_cmpeq_epi8(ends, last0), _mm_cmpeq_epi8(ends, last1)))));
+    };
+    for (; at + size - 1 + 16 <= text.size(); at += 16)
+        for (unsigned mask = candidatesAt(at); mask != 0; mask &= mask - 1)
+            if (const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
+                MatchesAt(text, candidate))
                 return candidate;
-        }
+    // The last sixteen places again, overlapping those already looked at, rather than one at a time.
+    if (at + size <= text.size() && size - 1 + 16 <= text.size()) {
+        const std::size_t last = text.size() - size + 1 - 16;
+        for (unsigned mask = candidatesAt(last) & (0xFFFFU << (at - last)); mask != 0; mask &= mask - 1)
+            if (const std::size_t candidate = last + static_cast<std::size_t>(std::countr_zero(mask));
+                MatchesAt(text, candidate))
+                return candidate;
+        return std::string_view::npos;
     }
+#endif
     for (; at + size <= text.size(); ++at) {
         const auto start = static_cast<unsigned char>(text[at]);
         const auto end = static_cast<unsigned char>(text[at + size - 1]);

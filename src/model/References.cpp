@@ -2,7 +2,6 @@
 #include "model/References.h"
 
 #include "model/Quest.h"
-#include "model/QuestSearch.h"
 #include "script/LabelReferences.h"
 
 namespace talewright {
@@ -83,12 +82,12 @@ std::vector<TReference> ReferencesTo(const Quest& quest, const Node& location)
     if (location.Parent() != nullptr || !IsFirstWithLabel(quest, location))
         return found;
     const std::string_view label = location.Text();
-    const TextFinder finder(TrimmedView(label));
+    quest.UpdateTargetSummaries();
+    const std::uint32_t bits = TargetBits(label);
     quest.ForEach([&](const Node& node) {
-        // A node that names the label holds its letters somewhere: most nodes are passed over by that
-        // quick look alone, without reading their code.
-        if (!finder.Empty() && finder.FindIn(node.Text()) == std::string_view::npos &&
-            finder.FindIn(node.Data()) == std::string_view::npos)
+        // Each node's summary of its targets passes over nearly all that do not lead here, without
+        // reading their texts.
+        if (!node.MayLeadTo(bits))
             return;
         // The quest hands out its nodes as const; the references name them for changing.
         ForEachReferenceIn(const_cast<Node&>(node), label,

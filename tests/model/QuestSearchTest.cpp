@@ -6,6 +6,7 @@
 #include "CoreTestSupport.h"
 
 #include "model/Quest.h"
+#include "script/LabelReferences.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,76 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"RepeatsInNeedle", "aaab aab", "aab", 1}, MatchCase{"BlanksCount", "a  b", "a b", kNone},
                     MatchCase{"Separators", "a|b@@c", "B@@C", 2}),
     CaseName<MatchCase>);
+
+// Where a match lies against the sixteen-byte pieces the finder reads: every place in texts of every
+// length up to three pieces, the needle spelt in the text's other case, among near misses that share
+// its first and last letter.
+struct PieceCase {
+    const char* name;
+    std::string needle;
+    // The needle as the text spells it, and a filler sharing its first and last letter but not the rest.
+    std::string spelt;
+    std::string nearMiss;
+};
+
+class TextFinderPiecesTest : public testing::TestWithParam<PieceCase> {};
+
+// The first match by folding every byte and comparing byte for byte, one place after another.
+std::size_t SlowFind(const std::string& text, const std::string& needle, std::size_t from)
+{
+    std::string folded = text;
+    std::string foldedNeedle = needle;
+    for (char& c : folded)
+        c = static_cast<char>(FoldedByte(static_cast<unsigned char>(c)));
+    for (char& c : foldedNeedle)
+        c = static_cast<char>(FoldedByte(static_cast<unsigned char>(c)));
+    return from > folded.size() ? kNone : folded.find(foldedNeedle, from);
+}
+
+TEST_P(TextFinderPiecesTest, FindsAtEveryPlaceAroundThePieces)
+{
+    const PieceCase& c = GetParam();
+    const TextFinder finder(c.needle);
+    for (std::size_t length = 0; length <= 48; ++length) {
+        // A text of near misses only, then the needle at every place it fits.
+        std::string filler;
+        while (filler.size() < length)
+            filler += c.nearMiss + "x";
+        filler.resize(length);
+        for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{17}}) {
+            SCOPED_TRACE("length " + std::to_string(length) + " from " + std::to_string(from));
+            EXPECT_EQ(finder.FindIn(filler, from), SlowFind(filler, c.needle, from));
+        }
+        for (std::size_t place = 0; place + c.spelt.size() <= length; ++place) {
+            std::string text = filler;
+            text.replace(place, c.spelt.size(), c.spelt);
+            for (std::size_t from : {std::size_t{0}, place, place + 1}) {
+                SCOPED_TRACE("length " + std::to_string(length) + " place " + std::to_string(place) + " from " +
+                             std::to_string(from));
+                const std::size_t expected = SlowFind(text, c.needle, from);
+                EXPECT_EQ(finder.FindIn(text, from), expected);
+                if (from <= place) {
+                    EXPECT_LE(expected, place);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFinderPiecesTest,
+    testing::Values(
+        PieceCase{"AsciiOtherCase", "cave", "CAVE", "CaXe"}, PieceCase{"AsciiMixedCase", "CaVe", "cAvE", "cxve"},
+        PieceCase{"OneLetter", "q", "Q", "z"},
+        // дракон / ДРАКОН, near miss ДРОКОН
+        PieceCase{"Cyrillic", "\xE4\xF0\xE0\xEA\xEE\xED", "\xC4\xD0\xC0\xCA\xCE\xCD", "\xC4\xD0\xCE\xCA\xCE\xCD"},
+        // ёж / ЁЖ, near miss еж
+        PieceCase{"YoUpperInText", "\xB8\xE6", "\xA8\xC6", "\xE5\xE6"},
+        // Ёлка / ёлка, near miss Ёлеа
+        PieceCase{"YoLowerInText", "\xA8\xEB\xEA\xE0", "\xB8\xEB\xEA\xE0", "\xA8\xEB\xE5\xE0"},
+        // A needle longer than a piece: both its ends in different pieces.
+        PieceCase{"LongerThanAPiece", "the gold of the hall", "THE GOLD OF THE HALL", "the gold of thx hall"}),
+    CaseName<PieceCase>);
 
 TEST(TextFinderTest, FindsFromAnOffset)
 {

@@ -4,6 +4,9 @@
 #include "model/References.h"
 
 #include "model/Quest.h"
+#include "script/LabelReferences.h"
+
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,152 @@ TEST(ReferencesTest, RenameOfALocationNothingLeadsTo)
     EXPECT_EQ(changes[0].Text, "Pit");
     EXPECT_EQ(changes[0].Data, "pln x");
 }
+
+// Each node's summary of targets must follow every kind of change once the quest has made them, or
+// everything that leads to a location misses the nodes that changed.
+// Start, Hall and Cave, each led to from another location and from buttons.
+Quest& RoundQuest(Quest& quest)
+{
+    quest.AppendLocation("Start", "goto Cave@@btn Hall,x");
+    quest.AppendButton("Hall", "Go||goto Cave");
+    quest.AppendLocation("Hall", "proc Start");
+    quest.AppendButton("Cave", "x||");
+    quest.AppendLocation("Cave", "pln x");
+    quest.AppendButton("Start", "y||goto Hall");
+    return quest;
+}
+
+// The nodes that lead to a location, by reading every node's targets.
+std::vector<const Node*> SlowReferrers(const Quest& quest, const Node& location)
+{
+    std::vector<const Node*> nodes;
+    if (!IsFirstWithLabel(quest, location))
+        return nodes;
+    quest.ForEach([&](const Node& node) {
+        for (const std::string_view target : TargetsOf(node))
+            if (LabelsMatch(target, location.Text())) {
+                nodes.push_back(&node);
+                return;
+            }
+    });
+    return nodes;
+}
+
+void ExpectInStep(const Quest& quest)
+{
+    for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
+        const Node& location = *quest.TopLevel(row);
+        SCOPED_TRACE("references to " + location.Text());
+        std::vector<const Node*> referrers;
+        for (const TReference& reference : ReferencesTo(quest, location))
+            if (referrers.empty() || referrers.back() != reference.From)
+                referrers.push_back(reference.From);
+        EXPECT_EQ(referrers, SlowReferrers(quest, location));
+    }
+    quest.ForEach([](const Node& node) {
+        for (const std::string_view target : TargetsOf(node))
+            EXPECT_TRUE(node.MayLeadTo(TargetBits(target))) << node.Text() << " to " << target;
+    });
+}
+
+struct ChangeCase {
+    const char* name;
+    // Changes a quest whose summaries are made, checking with ExpectInStep after each step.
+    void (*run)(Quest& quest);
+};
+
+class TargetSummaryTest : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(TargetSummaryTest, FollowsTheChange)
+{
+    Quest quest;
+    RoundQuest(quest);
+    ExpectInStep(quest);
+    GetParam().run(quest);
+    ExpectInStep(quest);
+}
+
+void Exchange(Quest& quest, std::vector<Quest::TNodeChange>& changes)
+{
+    quest.ExchangeNodes(changes);
+    ExpectInStep(quest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetSummaryTest,
+    testing::Values(
+        ChangeCase{"AddLocation",
+                   [](Quest& quest) {
+                       quest.SetCurrent(quest.TopLevel(1));
+                       quest.AddLocation("Pit", "goto Hall@@proc Pit");
+                   }},
+        ChangeCase{"AddButton",
+                   [](Quest& quest) {
+                       quest.SetCurrent(quest.TopLevel(2));
+                       quest.AddButton("Cave", "z||btn Start,again");
+                   }},
+        ChangeCase{"AppendAfterTheSummaries",
+                   [](Quest& quest) {
+                       quest.AppendLocation("Pit", "goto Start");
+                       quest.AppendButton(" hall ", "up||");
+                   }},
+        ChangeCase{"SetNode", [](Quest& quest) { quest.SetNode(quest.TopLevel(1), "Hall", "goto Hall&proc cave"); }},
+        ChangeCase{"SetTextOfAButton", [](Quest& quest) { quest.SetText(quest.TopLevel(1)->Child(0), "Start,back"); }},
+        ChangeCase{"SetTextOfALocation", [](Quest& quest) { quest.SetText(quest.TopLevel(2), "Start"); }},
+        // A rename everywhere, its undo and its redo.
+        ChangeCase{"ExchangeUndoRedo",
+                   [](Quest& quest) {
+                       std::vector<Quest::TNodeChange> changes = RenameEverywhere(quest, *quest.TopLevel(2), "Pit");
+                       Exchange(quest, changes);
+                       Exchange(quest, changes);
+                       Exchange(quest, changes);
+                   }},
+        // A delete, its undo and its redo.
+        ChangeCase{"TakeOutPutBack",
+                   [](Quest& quest) {
+                       TakenNode taken = quest.TakeOut(quest.TopLevel(0));
+                       ExpectInStep(quest);
+                       quest.PutBack(std::move(taken));
+                       ExpectInStep(quest);
+                       taken = quest.TakeOut(quest.TopLevel(0)->Child(0));
+                       ExpectInStep(quest);
+                       quest.PutBack(std::move(taken));
+                   }},
+        // Taken out before the summaries were made, and put back after.
+        ChangeCase{"PutBackFromBeforeTheSummaries",
+                   [](Quest& quest) {
+                       Quest older;
+                       RoundQuest(older);
+                       TakenNode taken = older.TakeOut(older.TopLevel(2));
+                       ExpectInStep(older);
+                       older.PutBack(std::move(taken));
+                       ExpectInStep(older);
+                       quest.Swap(older);
+                   }},
+        // Load and its undo and redo.
+        ChangeCase{"ReplaceWithAndSwap",
+                   [](Quest& quest) {
+                       Quest loaded;
+                       loaded.AppendLocation("Cave", "goto Pit");
+                       loaded.AppendLocation("Pit", "goto Cave");
+                       loaded.AppendButton("Cave", "x||proc Pit");
+                       Quest kept;
+                       kept.Swap(quest);
+                       quest.ReplaceWith(std::move(loaded));
+                       ExpectInStep(quest);
+                       quest.Swap(kept);
+                       ExpectInStep(quest);
+                       ExpectInStep(kept);
+                       kept.SetText(kept.TopLevel(1)->Child(0), "Pit");
+                       quest.Swap(kept);
+                   }},
+        ChangeCase{"ClearAndLoad",
+                   [](Quest& quest) {
+                       quest.Clear();
+                       quest.AppendLocation("Start", "goto Start");
+                       quest.AppendButton("Start", "again||");
+                   }}),
+    CaseName<ChangeCase>);
 
 } // namespace
 } // namespace talewright

@@ -236,5 +236,24 @@ TEST(FromQuestTest, ShapingCountFollowsChanges)
     EXPECT_EQ(quest.ShapingNodes(), 0u);
 }
 
+// A rename everywhere changes many nodes in one go: the player must see the new label and code too.
+TEST(FromQuestTest, ExchangedNodesAreCountedAndTheirLabelsSeen)
+{
+    Quest quest;
+    Node* start = quest.AppendLocation("start", "goto old");
+    Node* old = quest.AppendLocation("old", "pln here");
+    const std::uint64_t revision = quest.LabelsRevision();
+    std::vector<Quest::TNodeChange> changes{{start, "start", "goto new@@_x"}, {old, "new", "pln here"}};
+    quest.ExchangeNodes(changes);
+    EXPECT_NE(quest.LabelsRevision(), revision);
+    EXPECT_EQ(quest.ShapingNodes(), 1u);
+    quest.ExchangeNodes(changes);
+    EXPECT_EQ(quest.ShapingNodes(), 0u);
+    quest.ExchangeNodes(changes);
+    const auto script = Script::FromQuest(quest);
+    EXPECT_TRUE(script->FindLabel("new"));
+    EXPECT_FALSE(script->FindLabel("old"));
+}
+
 } // namespace
 } // namespace talewright::play::test
