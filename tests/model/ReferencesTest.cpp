@@ -104,5 +104,17 @@ TEST(ReferencesTest, RenameOfALocationNothingLeadsTo)
     EXPECT_EQ(changes[0].Data, "pln x");
 }
 
+// A keyword alone leads to the blank label; a rename of that label must not lose its place.
+TEST(ReferencesTest, RenameOfABlankLabelWithAKeywordAlone)
+{
+    Quest quest;
+    Node* blank = quest.AppendLocation("", "btn ");
+    std::vector<Quest::TNodeChange> changes;
+    ASSERT_NO_THROW(changes = RenameEverywhere(quest, *blank, "Hall"));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].Target, blank);
+    EXPECT_EQ(changes[0].Text, "Hall");
+}
+
 } // namespace
 } // namespace talewright
