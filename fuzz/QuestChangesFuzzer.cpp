@@ -41,15 +41,9 @@ using namespace talewright;
 // its title and extra commands read, the later of two locations that players cannot tell apart
 // marked, and a collapsed location counting its buttons that lead nowhere.
 constexpr bool kReadAsPlayer = TALEWRIGHT_FUZZ_READ_AS_PLAYER != 0;
-// A player's first word runs to the first space, so "goto<tab> x" is no goto; the editor still takes
-// the blanks off the end of the word and reads one. Known, and left to the reading's owner.
-constexpr bool kKeywordLessTrailingBlanks = true;
 // A changed button's location, which counts its buttons that lead nowhere, is not told it changed.
 // Known, and left to the marks' owner.
 constexpr bool kButtonChangeLeavesLocation = true;
-// A keyword with nothing after it ("goto" alone) leads to the empty label through a view that points
-// nowhere, so the place of that reference is not known. Known, and left to the references' owner.
-constexpr bool kEmptyTargetPlaceUnknown = true;
 // Many changes made as one tell of the top-level rows as one range; with a single location that is a
 // change of that row alone, and its buttons, rewritten too, are not drawn again. Known, and left to
 // the model's owner.
@@ -155,7 +149,7 @@ std::optional<std::string> TargetOf(std::string_view command)
     // Before the player's reading, a command was not trimmed first.
     const std::size_t space = command.find(' ');
     std::string_view word = command.substr(0, space);
-    if (!kReadAsPlayer || kKeywordLessTrailingBlanks)
+    if (!kReadAsPlayer)
         word = TrimBlanks(word);
     const std::string_view rest = space == std::string_view::npos ? std::string_view() : command.substr(space + 1);
     if (IsWord(word, "goto") || IsWord(word, "proc"))
@@ -408,8 +402,6 @@ void CheckWhatLeadsWhere(const Quest& quest)
             const TReference& place = references[i];
             Require(place.From == expected[i].first, "the places are listed in tree order");
             const std::string& held = place.InData ? place.From->Data() : place.From->Text();
-            if (kEmptyTargetPlaceUnknown && expected[i].second.empty())
-                continue;
             Require(place.Offset <= held.size() && place.Length <= held.size() - place.Offset &&
                         held.compare(place.Offset, place.Length, expected[i].second) == 0,
                     "a place names the label where the node holds it");
@@ -589,9 +581,6 @@ private:
         for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row)
             if (quest_.TopLevel(row) != &location && Key(quest_.TopLevel(row)->Text()) == Key(label))
                 return;
-        // The empty label's references have no place, so they cannot be rewritten.
-        if (kEmptyTargetPlaceUnknown && TrimBlanks(location.Text()).empty())
-            return;
         if (label != location.Text())
             history_.SetNodes(talewright::RenameEverywhere(quest_, location, label));
     }
