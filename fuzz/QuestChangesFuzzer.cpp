@@ -41,13 +41,6 @@ using namespace talewright;
 // its title and extra commands read, the later of two locations that players cannot tell apart
 // marked, and a collapsed location counting its buttons that lead nowhere.
 constexpr bool kReadAsPlayer = TALEWRIGHT_FUZZ_READ_AS_PLAYER != 0;
-// A changed button's location, which counts its buttons that lead nowhere, is not told it changed.
-// Known, and left to the marks' owner.
-constexpr bool kButtonChangeLeavesLocation = true;
-// Many changes made as one tell of the top-level rows as one range; with a single location that is a
-// change of that row alone, and its buttons, rewritten too, are not drawn again. Known, and left to
-// the model's owner.
-constexpr bool kOneLocationLeavesItsButtons = true;
 
 void Require(bool holds, const char* what)
 {
@@ -454,11 +447,7 @@ public:
                          [this](const QModelIndex& first, const QModelIndex& last) {
                              if (first != last)
                                  relaidOut_ = true;
-                             const Node* node = QuestTreeModel::NodeOf(first);
-                             repainted_.push_back(node);
-                             if (kOneLocationLeavesItsButtons && node->Level() == 0 && quest_.TopLevelCount() == 1)
-                                 for (std::size_t child = 0; child < node->ChildCount(); ++child)
-                                     repainted_.push_back(node->Child(child));
+                             repainted_.push_back(QuestTreeModel::NodeOf(first));
                          });
         QObject::connect(&model_, &QuestTreeModel::LabelsCameOrWent, [this](const std::vector<std::string>& labels) {
             announced_.insert(announced_.end(), labels.begin(), labels.end());
@@ -705,11 +694,7 @@ private:
                 const auto repainted = [this](const Node* row) {
                     return std::find(repainted_.begin(), repainted_.end(), row) != repainted_.end();
                 };
-                bool buttonRepainted = false;
-                for (std::size_t child = 0; child < node->ChildCount(); ++child)
-                    buttonRepainted = buttonRepainted || repainted(node->Child(child));
-                Require(repainted(node) || QuestTreeModel::LeadsToAny(node, announced_) ||
-                            (kButtonChangeLeavesLocation && buttonRepainted),
+                Require(repainted(node) || QuestTreeModel::LeadsToAny(node, announced_),
                         "a row whose text or mark changed is repainted");
             }
         }
