@@ -137,8 +137,11 @@ bool IsWord(std::string_view word, std::string_view lowerKeyword)
 // the end of the command, whose rest is the target (btn's up to the first ",").
 std::optional<std::string> TargetOf(std::string_view command)
 {
+    // A player takes the blanks off the front of a command and keeps those at its end, so "goto<tab>"
+    // before an "&" is no goto.
     if (kReadAsPlayer)
-        command = TrimBlanks(command);
+        while (!command.empty() && IsBlank(command.front()))
+            command.remove_prefix(1);
     // Before the player's reading, a command was not trimmed first.
     const std::size_t space = command.find(' ');
     std::string_view word = command.substr(0, space);
