@@ -41,19 +41,6 @@ using namespace talewright;
 // its title and extra commands read, the later of two locations that players cannot tell apart
 // marked, and a collapsed location counting its buttons that lead nowhere.
 constexpr bool kReadAsPlayer = TALEWRIGHT_FUZZ_READ_AS_PLAYER != 0;
-// A player's first word runs to the first space, so "goto<tab> x" is no goto; the editor still takes
-// the blanks off the end of the word and reads one. Known, and left to the reading's owner.
-constexpr bool kKeywordLessTrailingBlanks = true;
-// A changed button's location, which counts its buttons that lead nowhere, is not told it changed.
-// Known, and left to the marks' owner.
-constexpr bool kButtonChangeLeavesLocation = true;
-// A keyword with nothing after it ("goto" alone) leads to the empty label through a view that points
-// nowhere, so the place of that reference is not known. Known, and left to the references' owner.
-constexpr bool kEmptyTargetPlaceUnknown = true;
-// Many changes made as one tell of the top-level rows as one range; with a single location that is a
-// change of that row alone, and its buttons, rewritten too, are not drawn again. Known, and left to
-// the model's owner.
-constexpr bool kOneLocationLeavesItsButtons = true;
 
 void Require(bool holds, const char* what)
 {
@@ -150,12 +137,15 @@ bool IsWord(std::string_view word, std::string_view lowerKeyword)
 // the end of the command, whose rest is the target (btn's up to the first ",").
 std::optional<std::string> TargetOf(std::string_view command)
 {
+    // A player takes the blanks off the front of a command and keeps those at its end, so "goto<tab>"
+    // before an "&" is no goto.
     if (kReadAsPlayer)
-        command = TrimBlanks(command);
+        while (!command.empty() && IsBlank(command.front()))
+            command.remove_prefix(1);
     // Before the player's reading, a command was not trimmed first.
     const std::size_t space = command.find(' ');
     std::string_view word = command.substr(0, space);
-    if (!kReadAsPlayer || kKeywordLessTrailingBlanks)
+    if (!kReadAsPlayer)
         word = TrimBlanks(word);
     const std::string_view rest = space == std::string_view::npos ? std::string_view() : command.substr(space + 1);
     if (IsWord(word, "goto") || IsWord(word, "proc"))
@@ -408,8 +398,6 @@ void CheckWhatLeadsWhere(const Quest& quest)
             const TReference& place = references[i];
             Require(place.From == expected[i].first, "the places are listed in tree order");
             const std::string& held = place.InData ? place.From->Data() : place.From->Text();
-            if (kEmptyTargetPlaceUnknown && expected[i].second.empty())
-                continue;
             Require(place.Offset <= held.size() && place.Length <= held.size() - place.Offset &&
                         held.compare(place.Offset, place.Length, expected[i].second) == 0,
                     "a place names the label where the node holds it");
@@ -462,11 +450,7 @@ public:
                          [this](const QModelIndex& first, const QModelIndex& last) {
                              if (first != last)
                                  relaidOut_ = true;
-                             const Node* node = QuestTreeModel::NodeOf(first);
-                             repainted_.push_back(node);
-                             if (kOneLocationLeavesItsButtons && node->Level() == 0 && quest_.TopLevelCount() == 1)
-                                 for (std::size_t child = 0; child < node->ChildCount(); ++child)
-                                     repainted_.push_back(node->Child(child));
+                             repainted_.push_back(QuestTreeModel::NodeOf(first));
                          });
         QObject::connect(&model_, &QuestTreeModel::LabelsCameOrWent, [this](const std::vector<std::string>& labels) {
             announced_.insert(announced_.end(), labels.begin(), labels.end());
@@ -589,9 +573,6 @@ private:
         for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row)
             if (quest_.TopLevel(row) != &location && Key(quest_.TopLevel(row)->Text()) == Key(label))
                 return;
-        // The empty label's references have no place, so they cannot be rewritten.
-        if (kEmptyTargetPlaceUnknown && TrimBlanks(location.Text()).empty())
-            return;
         if (label != location.Text())
             history_.SetNodes(talewright::RenameEverywhere(quest_, location, label));
     }
@@ -716,11 +697,7 @@ private:
                 const auto repainted = [this](const Node* row) {
                     return std::find(repainted_.begin(), repainted_.end(), row) != repainted_.end();
                 };
-                bool buttonRepainted = false;
-                for (std::size_t child = 0; child < node->ChildCount(); ++child)
-                    buttonRepainted = buttonRepainted || repainted(node->Child(child));
-                Require(repainted(node) || QuestTreeModel::LeadsToAny(node, announced_) ||
-                            (kButtonChangeLeavesLocation && buttonRepainted),
+                Require(repainted(node) || QuestTreeModel::LeadsToAny(node, announced_),
                         "a row whose text or mark changed is repainted");
             }
         }

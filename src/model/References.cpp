@@ -42,6 +42,10 @@ std::string Rewritten(const std::string& original, const std::vector<TReference>
         if (place.InData != inData)
             continue;
         result.append(original, copied, place.Offset - copied);
+        // A keyword with nothing after it leads to the blank label: without a blank the new label
+        // would glue onto the keyword and the command would lead nowhere.
+        if (place.Length == 0 && !label.empty() && place.Offset > 0 && original[place.Offset - 1] != ' ')
+            result += ' ';
         result += label;
         copied = place.Offset + place.Length;
     }

@@ -116,9 +116,12 @@ std::optional<std::string_view> CommandTarget(std::string_view command)
     // A player takes the blanks off the front of every command, the ones after an "&" too.
     while (!command.empty() && IsBlankByte(command.front()))
         command.remove_prefix(1);
+    // Its first word runs to the first space, blanks of other kinds included: "goto<tab> x" is no goto.
     const std::size_t space = command.find(' ');
-    const std::string_view word = Trimmed(command.substr(0, space));
-    const std::string_view param = space == std::string_view::npos ? std::string_view() : command.substr(space + 1);
+    const std::string_view word = command.substr(0, space);
+    // A keyword alone leads to the empty label at the end of the command, where a rename writes the new one.
+    const std::string_view param =
+        space == std::string_view::npos ? command.substr(command.size()) : command.substr(space + 1);
     if (IsKeyword(word, "goto") || IsKeyword(word, "proc"))
         return param;
     if (IsKeyword(word, "btn"))

@@ -107,6 +107,21 @@ TEST(ReferencesTest, RenameOfALocationNothingLeadsTo)
     EXPECT_EQ(changes[0].Data, "pln x");
 }
 
+// A keyword alone leads to the blank label; a rename of that label must not lose its place.
+TEST(ReferencesTest, RenameOfABlankLabelWithAKeywordAlone)
+{
+    Quest quest;
+    Node* blank = quest.AppendLocation("", "btn @@goto&pln x");
+    std::vector<Quest::TNodeChange> changes;
+    ASSERT_NO_THROW(changes = RenameEverywhere(quest, *blank, "Hall"));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].Target, blank);
+    EXPECT_EQ(changes[0].Text, "Hall");
+    // The new label is put after the keyword with the one blank that makes it a target again.
+    EXPECT_EQ(changes[0].Data, "btn Hall@@goto Hall&pln x");
+}
+
+
 // Each node's summary of targets must follow every kind of change once the quest has made them, or
 // everything that leads to a location misses the nodes that changed.
 // Start, Hall and Cave, each led to from another location and from buttons.

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -127,6 +129,11 @@ Labels ReferencesThroughParseLine(std::string_view locationData)
         for (const std::string& command : block) {
             // A player takes the blanks off the front of each command before it recognises it.
             const std::size_t start = command.find_first_not_of(kBlanks);
+            // A player's first word runs to the first space; RecogniseCommand trims it, a player does not.
+            const std::string first =
+                start == std::string::npos ? std::string() : command.substr(start, command.find(' ', start) - start);
+            if (!first.empty() && kBlanks.find(first.back()) != std::string_view::npos)
+                continue;
             const TRecognisedCommand recognised =
                 RecogniseCommand(start == std::string::npos ? std::string() : command.substr(start));
             if (recognised.Row == 4 || recognised.Row == 5)
@@ -201,8 +208,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"CodeAfterPipeIgnored", "goto a|goto b", {"a"}},
         ReferenceCase{"PipeEndsTheCodeMidLine", "goto a@@goto b|c@@goto d", {"a", "b"}},
         ReferenceCase{"EmptyGoto", "goto", {""}}, ReferenceCase{"GotoWithBlanksOnly", "goto  ", {""}},
-        ReferenceCase{"EmptyBtn", "btn ,Title", {""}}),
+        ReferenceCase{"EmptyBtn", "btn ,Title", {""}}, ReferenceCase{"TabAfterKeywordThenSpace", "goto\t a", {}},
+        ReferenceCase{"TabAfterKeywordAlone", "pln x&goto\t&proc b", {"b"}}),
     CaseName<ReferenceCase>);
+
+// A keyword with nothing after it leads to the empty label, at the end of the command, so that a rename
+// knows where to write the new one.
+TEST(CommandTargetTest, KeywordAloneLeadsToAnEmptyLabelAtItsEnd)
+{
+    for (const std::string_view command :
+         {std::string_view("goto"), std::string_view("PROC"), std::string_view("btn")}) {
+        const std::optional<std::string_view> target = CommandTarget(command);
+        ASSERT_TRUE(target.has_value()) << command;
+        EXPECT_TRUE(target->empty()) << command;
+        EXPECT_EQ(target->data(), command.data() + command.size()) << command;
+    }
+}
 
 struct ButtonCase {
     const char* name;

@@ -307,6 +307,11 @@ void QuestTreeModel::NodeChanged(const Node* node)
     const QModelIndex changed = IndexOf(node);
     emit dataChanged(changed, changed,
                      {Qt::DisplayRole, Qt::EditRole, BrokenTargetRole, Qt::AccessibleDescriptionRole});
+    // A location counts its buttons that lead nowhere, in its colour and in its description when collapsed.
+    if (node->Parent() != nullptr) {
+        const QModelIndex location = changed.parent();
+        emit dataChanged(location, location, {BrokenButtonsRole, Qt::AccessibleDescriptionRole});
+    }
     AnnounceLabelChanges();
 }
 
@@ -320,9 +325,20 @@ void QuestTreeModel::AfterManyChanges()
     manyChanges_ = false;
     labelsChanged_.clear();
     // One change over every location redraws the whole tree once, instead of a change for each node.
-    if (quest_.TopLevelCount() > 0)
-        emit dataChanged(index(0, 0), index(static_cast<int>(quest_.TopLevelCount()) - 1, 0),
-                         {Qt::DisplayRole, Qt::EditRole, BrokenTargetRole, Qt::AccessibleDescriptionRole});
+    if (quest_.TopLevelCount() == 0)
+        return;
+    const QList<int> roles = {Qt::DisplayRole, Qt::EditRole, BrokenTargetRole, BrokenButtonsRole,
+                              Qt::AccessibleDescriptionRole};
+    emit dataChanged(index(0, 0), index(static_cast<int>(quest_.TopLevelCount()) - 1, 0), roles);
+    // A view may redraw only the rows a change covers, and with a single location that is one row, not
+    // its buttons.
+    for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row) {
+        const Node* location = quest_.TopLevel(row);
+        if (location->ChildCount() == 0)
+            continue;
+        const QModelIndex parent = index(static_cast<int>(row), 0);
+        emit dataChanged(index(0, 0, parent), index(static_cast<int>(location->ChildCount()) - 1, 0, parent), roles);
+    }
 }
 
 void QuestTreeModel::AnnounceLabelChanges()

@@ -4,6 +4,7 @@
 #include "ui/tree/QuestTreeModel.h"
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
+#include "model/References.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -26,6 +27,18 @@ QString Answers(const QuestTreeModel& model, const Quest& quest)
                 answers += QLatin1Char('b');
     }
     return answers;
+}
+
+// Whether one of the dataChanged signals spied covers index.
+bool Told(const QSignalSpy& spy, const QModelIndex& index)
+{
+    for (const QList<QVariant>& signal : spy) {
+        const QModelIndex first = signal.at(0).value<QModelIndex>();
+        const QModelIndex last = signal.at(1).value<QModelIndex>();
+        if (first.parent() == index.parent() && first.row() <= index.row() && index.row() <= last.row())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -74,6 +87,44 @@ private slots:
         quest.Clear();
         QCOMPARE(Answers(model, quest), QString());
         QVERIFY(!model.hasChildren());
+    }
+
+    // A location counts its buttons that lead nowhere and shows it in its colour and description.
+    void aChangedButtonTellsItsLocation()
+    {
+        Quest quest;
+        quest.AppendLocation("Hall", "");
+        Node* button = quest.AppendButton("Nowhere", "Go||");
+        quest.AppendLocation("Cave", "");
+        QuestTreeModel model(quest, nullptr);
+        const QModelIndex hall = model.index(0, 0);
+        QCOMPARE(hall.data(QuestTreeModel::BrokenButtonsRole).toInt(), 1);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        quest.SetText(button, "Cave");
+
+        QCOMPARE(hall.data(QuestTreeModel::BrokenButtonsRole).toInt(), 0);
+        QVERIFY(Told(changed, model.index(0, 0, hall)));
+        QVERIFY(Told(changed, hall));
+    }
+
+    // A view redraws the rows a change covers and no others; a range of one top-level row leaves
+    // its buttons as they were drawn.
+    void manyChangesTellOfTheButtonsOfASingleLocation()
+    {
+        Quest quest;
+        Node* hall = quest.AppendLocation("Hall", "goto Hall");
+        quest.AppendButton("Hall", "Stay||");
+        QuestTreeModel model(quest, nullptr);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        std::vector<Quest::TNodeChange> changes = RenameEverywhere(quest, *hall, "Tower");
+        quest.ExchangeNodes(changes);
+
+        const QModelIndex location = model.index(0, 0);
+        QCOMPARE(model.index(0, 0, location).data().toString(), QStringLiteral("Tower"));
+        QVERIFY(Told(changed, location));
+        QVERIFY(Told(changed, model.index(0, 0, location)));
     }
 };
 
