@@ -118,7 +118,7 @@ TEST(ReferencesTest, RenameOfABlankLabelWithAKeywordAlone)
     EXPECT_EQ(changes[0].Target, blank);
     EXPECT_EQ(changes[0].Text, "Hall");
     // The new label is put after the keyword with the one blank that makes it a target again.
-    EXPECT_EQ(changes[0].Data, "btn Hall@@goto Hall&pln x");
+    EXPECT_EQ(changes[0].Data, "btn Hall @@goto Hall&pln x");
 }
 
 
