@@ -587,17 +587,9 @@ void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std
                 missing_.emplace_back(Trimmed(argument));
                 return;
             }
-            const std::size_t line = *cached->LabelLine;
-            if (call) {
-                state_.Levels.emplace_back();
-                state_.Levels.back().ReturnTo = state_.Position;
-            } else {
-                state_.Levels.back().Pending.clear();
-                if (state_.Language == Dialect::Urqw || state_.Language == Dialect::Ripurq)
-                    MoveTo(Trimmed(argument));
-            }
+            EnterLabel(Trimmed(argument), call);
             Count(cached->Counter);
-            state_.Position = line;
+            state_.Position = *cached->LabelLine;
             return;
         }
         Goto(argument, call);
@@ -756,6 +748,13 @@ void Session::Game::Goto(std::string_view argument, bool call)
         missing_.emplace_back(label);
         return;
     }
+    EnterLabel(label, call);
+    Count("count_" + LabelName(label));
+    state_.Position = *line;
+}
+
+void Session::Game::EnterLabel(std::string_view label, bool call)
+{
     if (call) {
         state_.Levels.emplace_back();
         state_.Levels.back().ReturnTo = state_.Position;
@@ -764,8 +763,6 @@ void Session::Game::Goto(std::string_view argument, bool call)
         if (state_.Language == Dialect::Urqw || state_.Language == Dialect::Ripurq)
             MoveTo(label);
     }
-    Count("count_" + LabelName(label));
-    state_.Position = *line;
 }
 
 void Session::Game::End()

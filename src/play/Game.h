@@ -115,6 +115,9 @@ private:
     void ClearText();
     void ClearButtons();
     void Goto(std::string_view label, bool asCall);
+    // What goto and proc do on the way into a label that exists: proc opens a call level, goto drops the
+    // rest of the line and moves the current location.
+    void EnterLabel(std::string_view label, bool call);
     void End();
     void Assign(std::string_view name, Value value, const std::string* folded);
     void Count(const std::string& counter);
