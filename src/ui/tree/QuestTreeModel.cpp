@@ -330,15 +330,13 @@ void QuestTreeModel::AfterManyChanges()
     const QList<int> roles = {Qt::DisplayRole, Qt::EditRole, BrokenTargetRole, BrokenButtonsRole,
                               Qt::AccessibleDescriptionRole};
     emit dataChanged(index(0, 0), index(static_cast<int>(quest_.TopLevelCount()) - 1, 0), roles);
-    // A view may redraw only the rows a change covers, and with a single location that is one row, not
-    // its buttons.
-    for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row) {
-        const Node* location = quest_.TopLevel(row);
-        if (location->ChildCount() == 0)
-            continue;
-        const QModelIndex parent = index(static_cast<int>(row), 0);
-        emit dataChanged(index(0, 0, parent), index(static_cast<int>(location->ChildCount()) - 1, 0, parent), roles);
-    }
+    // A view redraws all it shows for a change of many rows, but for one row only that row, not its
+    // buttons. A change for each location's buttons would cost a view a search of all its rows for each
+    // collapsed location: minutes for a rename in a huge quest.
+    const Node* location = quest_.TopLevel(0);
+    if (quest_.TopLevelCount() == 1 && location->ChildCount() > 0)
+        emit dataChanged(index(0, 0, index(0, 0)), index(static_cast<int>(location->ChildCount()) - 1, 0, index(0, 0)),
+                         roles);
 }
 
 void QuestTreeModel::AnnounceLabelChanges()

@@ -126,6 +126,29 @@ private slots:
         QVERIFY(Told(changed, location));
         QVERIFY(Told(changed, model.index(0, 0, location)));
     }
+
+    // A view searches all its rows for a row it does not show: a change told for the buttons of each
+    // collapsed location made a rename in a huge quest take minutes.
+    void manyChangesOverManyLocationsAreToldAsOne()
+    {
+        Quest quest;
+        Node* hall = quest.AppendLocation("Hall", "");
+        for (int i = 0; i < 50; ++i) {
+            quest.AppendLocation("Room" + std::to_string(i), "goto Hall");
+            quest.AppendButton("Hall", "Back||");
+        }
+        QuestTreeModel model(quest, nullptr);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        std::vector<Quest::TNodeChange> changes = RenameEverywhere(quest, *hall, "Tower");
+        quest.ExchangeNodes(changes);
+
+        QCOMPARE(changed.size(), 1);
+        const auto first = changed.at(0).at(0).value<QModelIndex>();
+        const auto last = changed.at(0).at(1).value<QModelIndex>();
+        QCOMPARE(first, model.index(0, 0));
+        QCOMPARE(last, model.index(50, 0));
+    }
 };
 
 QTEST_GUILESS_MAIN(QuestTreeModelTest)
