@@ -153,6 +153,9 @@ void ReferencesToMiddle(benchmark::State& state, Corpus& corpus)
         found = ReferencesTo(quest, location).size();
     state.counters["references"] = static_cast<double>(found);
     state.counters["first_ms"] = summaries * 1e3;
+    // The node summaries fill padding; only the summaries of the locations take memory of their own.
+    state.counters["index_per_file"] =
+        static_cast<double>(quest.TargetSummaryBytes()) / static_cast<double>(corpus.projectBytes);
 }
 
 void Register(const std::string& name, Corpus& corpus)
@@ -203,6 +206,7 @@ int main(int argc, char** argv)
         Comparison::Ratio("LoadProject huge / large", "LoadProject/huge", "LoadProject/large", 12),
         Comparison::Ratio("SaveProject huge / large", "SaveProject/huge", "SaveProject/large", 12),
         Comparison::Ratio("ExportQuest huge / large", "ExportQuest/huge", "ExportQuest/large", 12),
+        Comparison::Counted("Extra memory of an index, huge / file", "ReferencesTo/huge", "index_per_file", 0.1),
     });
     huge.quest.reset();
     large.quest.reset();

@@ -48,5 +48,8 @@ static_assert(sizeof(Node) == 2 * sizeof(std::string) + sizeof(Node*) + 2 * size
 
 // Three of the thirty-two bits of a node's summary, chosen by the label as players match labels.
 std::uint32_t TargetBits(std::string_view label);
+// Three of the sixty-four bits of what a quest keeps for a location and its buttons together, chosen
+// by the label from other bits of its hash than TargetBits.
+std::uint64_t LocationTargetBits(std::string_view label);
 
 } // namespace talewright

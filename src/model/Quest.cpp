@@ -59,26 +59,59 @@ bool IsLeadingBlank(char c)
 
 } // namespace
 
-std::uint32_t TargetBits(std::string_view label)
+namespace {
+
+// The label's hash mixed, so that the bits of both summaries come out spread.
+std::uint64_t MixedLabelHash(std::string_view label)
 {
     std::uint64_t hash = LabelHash(label);
     // The hash's low bits pick the slot of a label table; these come from the mixed high ones.
     hash ^= hash >> 29;
     hash *= 0xBF58476D1CE4E5B9ULL;
+    return hash;
+}
+
+std::uint32_t NodeBits(std::uint64_t hash)
+{
     return (1U << ((hash >> 59) & 31U)) | (1U << ((hash >> 54) & 31U)) | (1U << ((hash >> 49) & 31U));
 }
 
-namespace {
-
-std::uint32_t SummaryOf(const Node& node)
+std::uint64_t LocationBits(std::uint64_t hash)
 {
-    std::uint32_t bits = 0;
-    ForEachNodeReference(node.Level(), node.Text(), node.Data(),
-                         [&bits](std::string_view target) { bits |= TargetBits(target); });
-    return bits;
+    return (1ULL << ((hash >> 43) & 63U)) | (1ULL << ((hash >> 37) & 63U)) | (1ULL << ((hash >> 31) & 63U));
 }
 
+struct TTargetSummary {
+    std::uint32_t Node = 0;
+    std::uint64_t Location = 0;
+};
+
+TTargetSummary SummaryOf(const Node& node)
+{
+    TTargetSummary summary;
+    ForEachNodeReference(node.Level(), node.Text(), node.Data(), [&summary](std::string_view target) {
+        const std::uint64_t hash = MixedLabelHash(target);
+        summary.Node |= NodeBits(hash);
+        summary.Location |= LocationBits(hash);
+    });
+    return summary;
+}
+
+// A location with more buttons than this is not read whole again when one of them changes: its
+// summary only grows then, which costs a look at its buttons now and then, never a miss.
+constexpr std::size_t kButtonsReadAgain = 64;
+
 } // namespace
+
+std::uint32_t TargetBits(std::string_view label)
+{
+    return NodeBits(MixedLabelHash(label));
+}
+
+std::uint64_t LocationTargetBits(std::string_view label)
+{
+    return LocationBits(MixedLabelHash(label));
+}
 
 bool ShapesScript(const Node& node)
 {
@@ -137,16 +170,73 @@ void Quest::Account(const Node& node, bool withChildren, bool adding)
 
 void Quest::Summarise(const Node* node) const
 {
-    if (summarised_)
-        node->targets_ = SummaryOf(*node);
+    const Node* location = node->parent_ != nullptr ? node->parent_ : node;
+    if (!Summarised(location->row_))
+        return;
+    const TTargetSummary summary = SummaryOf(*node);
+    node->targets_ = summary.Node;
+    if (location == node)
+        summaries_[location->row_].Label = LabelHash(location->text_);
+    if (location->children_.size() <= kButtonsReadAgain)
+        Resummarise(location);
+    else
+        summaries_[location->row_].Targets |= summary.Location;
 }
 
-void Quest::UpdateTargetSummaries() const
+void Quest::Resummarise(const Node* location) const
 {
-    if (summarised_)
+    if (!Summarised(location->row_))
         return;
-    ForEach([](const Node& node) { node.targets_ = SummaryOf(node); });
-    summarised_ = true;
+    std::uint64_t targets = SummaryOf(*location).Location;
+    for (const auto& button : location->children_)
+        targets |= SummaryOf(*button).Location;
+    summaries_[location->row_].Targets = targets;
+}
+
+void Quest::SummariseNew(const Node* location) const
+{
+    // At the row below the last one summarised, it is made with the rest.
+    if (!Summarised(location->row_))
+        return;
+    TLocationSummary summary{0, LabelHash(location->text_)};
+    const auto add = [&summary](const Node& node) {
+        const TTargetSummary bits = SummaryOf(node);
+        node.targets_ = bits.Node;
+        summary.Targets |= bits.Location;
+    };
+    add(*location);
+    for (const auto& button : location->children_)
+        add(*button);
+    summaries_.insert(summaries_.begin() + static_cast<std::ptrdiff_t>(location->row_), summary);
+}
+
+bool Quest::SummariseMore(std::size_t locations) const
+{
+    const std::size_t first = summaries_.size();
+    const std::size_t end = first + std::min(locations, roots_.size() - first);
+    if (summaries_.capacity() < roots_.size())
+        summaries_.reserve(roots_.size());
+    ForEachIn(first, end, [this](const Node& node) {
+        const TTargetSummary summary = SummaryOf(node);
+        node.targets_ = summary.Node;
+        if (node.parent_ == nullptr)
+            summaries_.push_back(TLocationSummary{summary.Location, LabelHash(node.text_)});
+        else
+            summaries_.back().Targets |= summary.Location;
+    });
+    return summaries_.size() == roots_.size();
+}
+
+bool Quest::HasEarlierLabel(const Node& location) const
+{
+    if (location.parent_ != nullptr)
+        return false;
+    UpdateTargetSummaries();
+    const std::uint64_t label = summaries_[location.row_].Label;
+    for (std::size_t row = 0; row < location.row_; ++row)
+        if (summaries_[row].Label == label && LabelsMatch(roots_[row]->text_, location.text_))
+            return true;
+    return false;
 }
 
 std::unique_ptr<Node> Quest::MakeNode(std::string text, std::string data, Node* parent, std::size_t row)
@@ -182,7 +272,7 @@ void Quest::Clear()
     labelsRevision_ = NewContentId();
     current_ = nullptr;
     contentId_ = NewContentId();
-    summarised_ = false;
+    std::vector<TLocationSummary>().swap(summaries_);
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -240,7 +330,7 @@ Node* Quest::AddLocation(std::string label, std::string data)
     ++count_;
     current_ = roots_[row].get();
     Account(*current_, false, true);
-    Summarise(current_);
+    SummariseNew(current_);
     if (observer_ != nullptr)
         observer_->AfterInsert();
     return current_;
@@ -348,6 +438,10 @@ TakenNode Quest::TakeOut(Node* node)
     taken.row_ = row;
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(row));
     Renumber(siblings, row);
+    if (parent == nullptr && Summarised(row))
+        summaries_.erase(summaries_.begin() + static_cast<std::ptrdiff_t>(row));
+    else if (parent != nullptr && parent->children_.size() <= kButtonsReadAgain)
+        Resummarise(parent);
     if (observer_ != nullptr)
         observer_->AfterRemove();
     return taken;
@@ -364,12 +458,14 @@ void Quest::PutBack(TakenNode taken)
     count_ += 1 + taken.node_->children_.size();
     taken.node_->parent_ = taken.parent_;
     Account(*taken.node_, true, true);
-    // Taken out before the quest made its summaries, it has none of its own.
-    Summarise(taken.node_.get());
-    for (const auto& button : taken.node_->children_)
-        Summarise(button.get());
+    const Node* node = taken.node_.get();
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(row), std::move(taken.node_));
     Renumber(siblings, row);
+    // Taken out before the quest made its summaries, it has none of its own.
+    if (node->parent_ == nullptr)
+        SummariseNew(node);
+    else
+        Summarise(node);
     if (observer_ != nullptr)
         observer_->AfterInsert();
 }
@@ -381,7 +477,7 @@ Node* Quest::AppendLocation(std::string label, std::string data)
         observer_->BeforeInsert(nullptr, row);
     roots_.push_back(MakeNode(std::move(label), std::move(data), nullptr, row));
     ++count_;
-    Summarise(roots_.back().get());
+    SummariseNew(roots_.back().get());
     current_ = roots_.back().get();
     Account(*current_, false, true);
     if (observer_ != nullptr)
@@ -401,8 +497,11 @@ Node* Quest::AppendButton(std::string target, std::string data)
         observer_->BeforeInsert(location, row);
     siblings.push_back(MakeNode(std::move(target), std::move(data), location, row));
     ++count_;
-    Summarise(siblings.back().get());
     Node* added = siblings.back().get();
+    if (location == nullptr)
+        SummariseNew(added);
+    else
+        Summarise(added);
     Account(*added, false, true);
     if (observer_ != nullptr)
         observer_->AfterInsert();
@@ -422,7 +521,7 @@ void Quest::ReplaceWith(Quest&& other)
     labelsRevision_ = NewContentId();
     current_ = other.current_;
     contentId_ = NewContentId();
-    summarised_ = other.summarised_;
+    summaries_ = std::move(other.summaries_);
     other.roots_.clear();
     other.count_ = 0;
     other.shapingNodes_ = 0;
@@ -430,7 +529,7 @@ void Quest::ReplaceWith(Quest&& other)
     other.current_ = nullptr;
     other.contentId_ = NewContentId();
     other.labelsRevision_ = NewContentId();
-    other.summarised_ = false;
+    std::vector<TLocationSummary>().swap(other.summaries_);
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -450,7 +549,7 @@ void Quest::Swap(Quest& other)
     std::swap(labelsRevision_, other.labelsRevision_);
     std::swap(current_, other.current_);
     std::swap(contentId_, other.contentId_);
-    std::swap(summarised_, other.summarised_);
+    std::swap(summaries_, other.summaries_);
     if (other.observer_ != nullptr)
         other.observer_->AfterReset();
     if (observer_ != nullptr)

@@ -110,22 +110,52 @@ public:
     // sees one reset. Nothing is copied, so a replaced quest can be kept at no cost.
     void Swap(Quest& other);
 
-    // Makes every node's summary of the labels it leads to, once for the quest; kept in step after that.
-    // Load leaves it to be made here, the first time something asks which nodes lead to a location.
-    void UpdateTargetSummaries() const;
+    // Makes every node's summary of the labels it leads to, and every location's; kept in step after
+    // that. Load leaves them to be made here, the first time something asks which nodes lead to a
+    // location, or a few locations at a time by SummariseMore while the editor waits for input.
+    void UpdateTargetSummaries() const { SummariseMore(roots_.size()); }
+    // Makes the summaries of up to this many more locations with their buttons; true when all are made.
+    bool SummariseMore(std::size_t locations) const;
+
+    // Calls visit(node) in depth-first order for every node that may lead to the label, and for few that
+    // do not: what the quest keeps of each location and its buttons passes over the rest unread.
+    template <typename Visit> void ForEachMayLeadTo(std::string_view label, Visit&& visit) const
+    {
+        UpdateTargetSummaries();
+        const std::uint32_t nodeBits = TargetBits(label);
+        const std::uint64_t locationBits = LocationTargetBits(label);
+        for (std::size_t row = 0; row < summaries_.size(); ++row) {
+            if ((summaries_[row].Targets & locationBits) != locationBits)
+                continue;
+            const Node& location = *roots_[row];
+            if (location.MayLeadTo(nodeBits))
+                visit(location);
+            for (const auto& button : location.children_)
+                if (button->MayLeadTo(nodeBits))
+                    visit(static_cast<const Node&>(*button));
+        }
+    }
+    // The bytes the summaries of the locations take, once made.
+    std::size_t TargetSummaryBytes() const { return summaries_.capacity() * sizeof(TLocationSummary); }
+    // Whether a location above this one has a label a player cannot tell from its own, so that nothing
+    // leads here. False for a button.
+    bool HasEarlierLabel(const Node& location) const;
 
     // Visits every node in depth-first order.
-    template <typename Visitor> void ForEach(Visitor&& visit) const
+    template <typename Visitor> void ForEach(Visitor&& visit) const { ForEachIn(0, roots_.size(), visit); }
+
+private:
+    // Visits the locations of rows first to end, each followed by its buttons.
+    template <typename Visitor> void ForEachIn(std::size_t first, std::size_t end, Visitor&& visit) const
     {
-        const std::size_t count = roots_.size();
-        for (std::size_t row = 0; row < count; ++row) {
+        for (std::size_t row = first; row < end; ++row) {
             // Every node is a block of its own: the ones a few locations on are asked for while these are
             // visited, the location first, then its list of buttons, then the buttons.
-            if (row + 16 < count)
+            if (row + 16 < end)
                 Prefetch(roots_[row + 16].get());
-            if (row + 8 < count)
+            if (row + 8 < end)
                 Prefetch(roots_[row + 8]->children_.data());
-            if (row + 4 < count)
+            if (row + 4 < end)
                 for (const auto& button : roots_[row + 4]->children_)
                     Prefetch(button.get());
             const Node& location = *roots_[row];
@@ -135,7 +165,6 @@ public:
         }
     }
 
-private:
     static void Prefetch([[maybe_unused]] const void* address)
     {
 #if defined(__GNUC__)
@@ -148,8 +177,16 @@ private:
     static std::uint64_t NewContentId();
     // Counts the node, alone or with its buttons, into the counts kept for players, or out of them.
     void Account(const Node& node, bool withChildren, bool adding);
-    // Remakes the summary of a node whose text or data is set, when the quest keeps them.
+    // Remakes the summary of a node whose text or data is set, and its location's, when the quest keeps them.
     void Summarise(const Node* node) const;
+    bool Summarised(std::size_t row) const
+    {
+        return row < summaries_.size();
+    }
+    // Makes the summaries of a location and its buttons put in at its row, when the quest keeps them.
+    void SummariseNew(const Node* location) const;
+    // Reads a location and its buttons again for their summary together.
+    void Resummarise(const Node* location) const;
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::size_t count_ = 0;
@@ -159,8 +196,15 @@ private:
     std::uint64_t contentId_ = NewContentId();
     Node* current_ = nullptr;
     QuestObserver* observer_ = nullptr;
-    // Whether every node's summary of targets is up to date.
-    mutable bool summarised_ = false;
+    // A location with its buttons, by row: the LocationTargetBits of everything they lead to, and the
+    // LabelHash of its label. Read in a row, these pass over a whole quest in well under a frame.
+    // The locations above its size, with their buttons, have their summaries made and kept in step;
+    // those below have none yet.
+    struct TLocationSummary {
+        std::uint64_t Targets = 0;
+        std::uint64_t Label = 0;
+    };
+    mutable std::vector<TLocationSummary> summaries_;
 };
 
 // Makes the C library coalesce freed blocks as they are freed. glibc defers that for small blocks and

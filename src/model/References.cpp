@@ -74,10 +74,7 @@ std::vector<std::string_view> TargetsOf(const Node& node)
 
 bool IsFirstWithLabel(const Quest& quest, const Node& location)
 {
-    for (std::size_t row = 0; row < location.Row(); ++row)
-        if (LabelsMatch(quest.TopLevel(row)->Text(), location.Text()))
-            return false;
-    return true;
+    return !quest.HasEarlierLabel(location);
 }
 
 std::vector<TReference> ReferencesTo(const Quest& quest, const Node& location)
@@ -86,13 +83,7 @@ std::vector<TReference> ReferencesTo(const Quest& quest, const Node& location)
     if (location.Parent() != nullptr || !IsFirstWithLabel(quest, location))
         return found;
     const std::string_view label = location.Text();
-    quest.UpdateTargetSummaries();
-    const std::uint32_t bits = TargetBits(label);
-    quest.ForEach([&](const Node& node) {
-        // Each node's summary of its targets passes over nearly all that do not lead here, without
-        // reading their texts.
-        if (!node.MayLeadTo(bits))
-            return;
+    quest.ForEachMayLeadTo(label, [&](const Node& node) {
         // The quest hands out its nodes as const; the references name them for changing.
         ForEachReferenceIn(const_cast<Node&>(node), label,
                            [&found](const TReference& reference) { found.push_back(reference); });

@@ -121,7 +121,6 @@ TEST(ReferencesTest, RenameOfABlankLabelWithAKeywordAlone)
     EXPECT_EQ(changes[0].Data, "btn Hall @@goto Hall&pln x");
 }
 
-
 // Each node's summary of targets must follow every kind of change once the quest has made them, or
 // everything that leads to a location misses the nodes that changed.
 // Start, Hall and Cave, each led to from another location and from buttons.
@@ -140,8 +139,9 @@ Quest& RoundQuest(Quest& quest)
 std::vector<const Node*> SlowReferrers(const Quest& quest, const Node& location)
 {
     std::vector<const Node*> nodes;
-    if (!IsFirstWithLabel(quest, location))
-        return nodes;
+    for (std::size_t row = 0; row < location.Row(); ++row)
+        if (LabelsMatch(quest.TopLevel(row)->Text(), location.Text()))
+            return nodes;
     quest.ForEach([&](const Node& node) {
         for (const std::string_view target : TargetsOf(node))
             if (LabelsMatch(target, location.Text())) {
@@ -184,6 +184,20 @@ TEST_P(TargetSummaryTest, FollowsTheChange)
     ExpectInStep(quest);
     GetParam().run(quest);
     ExpectInStep(quest);
+}
+
+// The summaries made a few locations at a time while the editor waits: a change before they are all
+// made must leave the made ones right, and the rest to be made.
+TEST_P(TargetSummaryTest, FollowsTheChangeWhenPartlyMade)
+{
+    for (std::size_t made = 0; made <= 3; ++made) {
+        SCOPED_TRACE("locations summarised before: " + std::to_string(made));
+        Quest quest;
+        RoundQuest(quest);
+        EXPECT_EQ(quest.SummariseMore(made), made == 3);
+        GetParam().run(quest);
+        ExpectInStep(quest);
+    }
 }
 
 void Exchange(Quest& quest, std::vector<Quest::TNodeChange>& changes)
@@ -259,6 +273,29 @@ INSTANTIATE_TEST_SUITE_P(
                        ExpectInStep(kept);
                        kept.SetText(kept.TopLevel(1)->Child(0), "Pit");
                        quest.Swap(kept);
+                   }},
+        // A location with so many buttons that a change of one is not read whole again.
+        ChangeCase{"ManyButtons",
+                   [](Quest& quest) {
+                       quest.SetCurrent(quest.TopLevel(2));
+                       for (int i = 0; i < 100; ++i)
+                           quest.AddButton("Button" + std::to_string(i), "x||");
+                       ExpectInStep(quest);
+                       Node* location = quest.TopLevel(2);
+                       quest.SetText(location->Child(50), "Cave");
+                       ExpectInStep(quest);
+                       quest.SetNode(location->Child(60), "Button60", "x||proc cave");
+                       ExpectInStep(quest);
+                       TakenNode taken = quest.TakeOut(location->Child(50));
+                       ExpectInStep(quest);
+                       quest.PutBack(std::move(taken));
+                   }},
+        // A label an earlier location takes over, and gives back.
+        ChangeCase{"LabelTakenOverAndBack",
+                   [](Quest& quest) {
+                       quest.SetText(quest.TopLevel(0), "cave");
+                       ExpectInStep(quest);
+                       quest.SetText(quest.TopLevel(0), "Start");
                    }},
         ChangeCase{"ClearAndLoad",
                    [](Quest& quest) {

@@ -11,10 +11,13 @@
 #include "ui/find/RenameDialog.h"
 #include "ui/mainwindow/QuestHistory.h"
 #include "ui/mainwindow/Unit1.h"
+#include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QTimerEvent>
 
 namespace talewright {
 
@@ -31,6 +34,27 @@ FindTools::FindTools(TForm1* form)
     AddKey(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { navigator_->Forward(); });
     AddKey(QKeySequence(Qt::SHIFT | Qt::Key_F12), [this] { ShowReferences(); });
     AddKey(QKeySequence(Qt::SHIFT | Qt::Key_F2), [this] { RenameEverywhere(); });
+    summarising_.start(0, this);
+    connect(form_->TreeModel(), &QAbstractItemModel::modelReset, this, [this] { summarising_.start(0, this); });
+}
+
+void FindTools::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != summarising_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    // A quarter of a frame at most, so that typing and clicks go on as before.
+    constexpr qint64 kSliceMilliseconds = 4;
+    constexpr std::size_t kLocationsAtATime = 256;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (form_->Quest().SummariseMore(kLocationsAtATime)) {
+            summarising_.stop();
+            return;
+        }
+    } while (clock.elapsed() < kSliceMilliseconds);
 }
 
 template <typename Slot> void FindTools::AddKey(const QKeySequence& key, Slot slot)

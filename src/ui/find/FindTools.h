@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QBasicTimer>
 #include <QObject>
 
 namespace talewright {
@@ -28,6 +29,9 @@ public:
     void ShowReferences();
     void RenameEverywhere();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     // Keys of the main window that leave an in-place rename alone.
     template <typename Slot> void AddKey(const QKeySequence& key, Slot slot);
@@ -36,6 +40,9 @@ private:
     Navigator* navigator_;
     FindWindow* find_;
     ReferencesWindow* references_;
+    // Makes the quest's summaries of targets a slice at a time while the editor waits for input, so
+    // that the first Shift+F12 after a Load does not pay for reading the whole quest.
+    QBasicTimer summarising_;
 };
 
 // Adds the tools to the main window, once, from its FormCreate.

@@ -284,6 +284,21 @@ private slots:
         QCOMPARE(window->ReferencesSummary->text(), QStringLiteral("Сюда ничего не ведёт: \"Lonely\"."));
     }
 
+    // After a Load the summaries of what leads where are made while the editor waits for input, so
+    // that the first Shift+F12 costs no more than the next; the list it gives is the same.
+    void summariesAreMadeWhileTheEditorWaits()
+    {
+        QByteArray project;
+        for (int row = 0; row < 3000; ++row)
+            project += "0|Room" + QByteArray::number(row) + "|goto Room" + QByteArray::number((row + 1) % 3000) +
+                       "\r\n1|Room0|Back||\r\n";
+        load(project);
+        QTRY_VERIFY(quest().SummariseMore(0));
+        windowClick(model()->index(0, 0));
+        test::WindowKey(form(), Qt::Key_F12, Qt::ShiftModifier);
+        QCOMPARE(referencesWindow()->ReferencesList->count(), 3001);
+    }
+
     // Shift+F2 renames a location and rewrites every reference to it, and no other byte of the file;
     // one undo takes it all back, one redo brings it again.
     void renameEverywhereByteForByte()
