@@ -75,6 +75,18 @@ void LayOutAndSettle()
     Settle();
 }
 
+// An author looks at a loaded quest for a moment before the next command: what the editor does while
+// it waits for input (summarising the quest for Shift+F12, a few milliseconds at a time) is done
+// before a command is timed, so that it is not counted in the command's time.
+void FinishIdleWork()
+{
+    for (int pass = 0; !Window()->Quest().SummariseMore(0); ++pass) {
+        if (pass > 100'000)
+            throw std::runtime_error("the editor's work while it waits did not end");
+        Settle();
+    }
+}
+
 QModelIndex LocationIndex(std::size_t row)
 {
     return Window()->TreeModel()->index(static_cast<int>(row), 0);
@@ -113,6 +125,7 @@ void EnsureLarge()
     const std::size_t large = kLargeLocations * (1 + kButtonsPerLocation);
     if (count < large * 9 / 10 || count > large * 11 / 10)
         LoadLarge();
+    FinishIdleWork();
 }
 
 bool watchdogFired = false;
@@ -331,6 +344,7 @@ void EnsureHuge()
     const std::size_t count = Window()->Quest().Count();
     if (count < kHugeNodes * 9 / 10 || count > kHugeNodes * 11 / 10)
         LoadHuge();
+    FinishIdleWork();
 }
 
 double hugeLoadSeconds = 0;
@@ -546,6 +560,7 @@ void HugeRenameEverywhere(benchmark::State& state)
     std::filesystem::current_path(hugeReferencesFolder);
     Window()->BitBtn5Click();
     LayOutAndSettle();
+    FinishIdleWork();
     std::filesystem::current_path(largeFolder);
     Node* first = Window()->Quest().TopLevel(0);
     const std::size_t references = ReferencesTo(Window()->Quest(), *first).size();
