@@ -168,19 +168,37 @@ void Quest::Account(const Node& node, bool withChildren, bool adding)
     }
 }
 
-void Quest::Summarise(const Node* node) const
+namespace {
+
+// A label's hash as the summaries keep it, its lowest bit left for a mark.
+std::uint64_t LabelBits(std::string_view label)
+{
+    return LabelHash(label) & ~std::uint64_t{1};
+}
+
+} // namespace
+
+void Quest::Summarise(const Node* node, bool readAgain) const
 {
     const Node* location = node->parent_ != nullptr ? node->parent_ : node;
     if (!Summarised(location->row_))
         return;
     const TTargetSummary summary = SummaryOf(*node);
     node->targets_ = summary.Node;
+    TLocationSummary& kept = summaries_[location->row_];
     if (location == node)
-        summaries_[location->row_].Label = LabelHash(location->text_);
-    if (location->children_.size() <= kButtonsReadAgain)
+        kept.Label = LabelBits(location->text_) | (kept.Label & kWider);
+    if (location->children_.size() > kButtonsReadAgain) {
+        kept.Targets |= summary.Location;
+    } else if (readAgain) {
         Resummarise(location);
-    else
-        summaries_[location->row_].Targets |= summary.Location;
+    } else {
+        // Many changes at once, such as a rename everywhere, would read each location they touch
+        // whole: what it leads to now is added, and what it no longer leads to goes while the editor waits.
+        kept.Targets |= summary.Location;
+        kept.Label |= kWider;
+        widerFrom_ = std::min(widerFrom_, static_cast<std::size_t>(location->row_));
+    }
 }
 
 void Quest::Resummarise(const Node* location) const
@@ -191,6 +209,7 @@ void Quest::Resummarise(const Node* location) const
     for (const auto& button : location->children_)
         targets |= SummaryOf(*button).Location;
     summaries_[location->row_].Targets = targets;
+    summaries_[location->row_].Label &= ~kWider;
 }
 
 void Quest::SummariseNew(const Node* location) const
@@ -198,7 +217,7 @@ void Quest::SummariseNew(const Node* location) const
     // At the row below the last one summarised, it is made with the rest.
     if (!Summarised(location->row_))
         return;
-    TLocationSummary summary{0, LabelHash(location->text_)};
+    TLocationSummary summary{0, LabelBits(location->text_)};
     const auto add = [&summary](const Node& node) {
         const TTargetSummary bits = SummaryOf(node);
         node.targets_ = bits.Node;
@@ -208,6 +227,7 @@ void Quest::SummariseNew(const Node* location) const
     for (const auto& button : location->children_)
         add(*button);
     summaries_.insert(summaries_.begin() + static_cast<std::ptrdiff_t>(location->row_), summary);
+    // The wider ones below it moved a row down: still below the mark.
 }
 
 bool Quest::SummariseMore(std::size_t locations) const
@@ -220,11 +240,23 @@ bool Quest::SummariseMore(std::size_t locations) const
         const TTargetSummary summary = SummaryOf(node);
         node.targets_ = summary.Node;
         if (node.parent_ == nullptr)
-            summaries_.push_back(TLocationSummary{summary.Location, LabelHash(node.text_)});
+            summaries_.push_back(TLocationSummary{summary.Location, LabelBits(node.text_)});
         else
             summaries_.back().Targets |= summary.Location;
     });
-    return summaries_.size() == roots_.size();
+    if (summaries_.size() < roots_.size())
+        return false;
+    std::size_t left = locations - (end - first);
+    std::size_t row = widerFrom_;
+    for (; row < summaries_.size(); ++row)
+        if ((summaries_[row].Label & kWider) != 0) {
+            if (left == 0)
+                break;
+            Resummarise(roots_[row].get());
+            --left;
+        }
+    widerFrom_ = row < summaries_.size() ? row : SIZE_MAX;
+    return widerFrom_ == SIZE_MAX;
 }
 
 bool Quest::HasEarlierLabel(const Node& location) const
@@ -232,9 +264,9 @@ bool Quest::HasEarlierLabel(const Node& location) const
     if (location.parent_ != nullptr)
         return false;
     UpdateTargetSummaries();
-    const std::uint64_t label = summaries_[location.row_].Label;
+    const std::uint64_t label = summaries_[location.row_].Label | kWider;
     for (std::size_t row = 0; row < location.row_; ++row)
-        if (summaries_[row].Label == label && LabelsMatch(roots_[row]->text_, location.text_))
+        if ((summaries_[row].Label | kWider) == label && LabelsMatch(roots_[row]->text_, location.text_))
             return true;
     return false;
 }
@@ -273,6 +305,7 @@ void Quest::Clear()
     current_ = nullptr;
     contentId_ = NewContentId();
     std::vector<TLocationSummary>().swap(summaries_);
+    widerFrom_ = SIZE_MAX;
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -388,7 +421,7 @@ void Quest::ExchangeNodes(std::vector<TNodeChange>& changes)
         Account(*change.Target, false, true);
         if (sameLabel)
             labelsRevision_ = revision;
-        Summarise(change.Target);
+        Summarise(change.Target, false);
         if (observer_ != nullptr)
             observer_->NodeChanged(change.Target);
     }
@@ -438,9 +471,12 @@ TakenNode Quest::TakeOut(Node* node)
     taken.row_ = row;
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(row));
     Renumber(siblings, row);
-    if (parent == nullptr && Summarised(row))
+    if (parent == nullptr && Summarised(row)) {
         summaries_.erase(summaries_.begin() + static_cast<std::ptrdiff_t>(row));
-    else if (parent != nullptr && parent->children_.size() <= kButtonsReadAgain)
+        // The wider ones below it moved a row up: the mark moves with them.
+        if (widerFrom_ != SIZE_MAX && widerFrom_ > row)
+            widerFrom_ = row;
+    } else if (parent != nullptr && parent->children_.size() <= kButtonsReadAgain)
         Resummarise(parent);
     if (observer_ != nullptr)
         observer_->AfterRemove();
@@ -522,6 +558,7 @@ void Quest::ReplaceWith(Quest&& other)
     current_ = other.current_;
     contentId_ = NewContentId();
     summaries_ = std::move(other.summaries_);
+    widerFrom_ = other.widerFrom_;
     other.roots_.clear();
     other.count_ = 0;
     other.shapingNodes_ = 0;
@@ -530,6 +567,7 @@ void Quest::ReplaceWith(Quest&& other)
     other.contentId_ = NewContentId();
     other.labelsRevision_ = NewContentId();
     std::vector<TLocationSummary>().swap(other.summaries_);
+    other.widerFrom_ = SIZE_MAX;
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -550,6 +588,7 @@ void Quest::Swap(Quest& other)
     std::swap(current_, other.current_);
     std::swap(contentId_, other.contentId_);
     std::swap(summaries_, other.summaries_);
+    std::swap(widerFrom_, other.widerFrom_);
     if (other.observer_ != nullptr)
         other.observer_->AfterReset();
     if (observer_ != nullptr)

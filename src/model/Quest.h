@@ -113,9 +113,19 @@ public:
     // Makes every node's summary of the labels it leads to, and every location's; kept in step after
     // that. Load leaves them to be made here, the first time something asks which nodes lead to a
     // location, or a few locations at a time by SummariseMore while the editor waits for input.
-    void UpdateTargetSummaries() const { SummariseMore(roots_.size()); }
-    // Makes the summaries of up to this many more locations with their buttons; true when all are made.
+    void UpdateTargetSummaries() const
+    {
+        if (summaries_.size() < roots_.size())
+            SummariseMore(roots_.size() - summaries_.size());
+    }
+    // Makes the summaries of up to this many more locations with their buttons, or reads again as many
+    // whose summary many changes at once left wider than it is; true when all are made and exact.
     bool SummariseMore(std::size_t locations) const;
+    // The LocationTargetBits of everything a summarised location and its buttons lead to, for checks.
+    std::uint64_t LocationTargets(std::size_t row) const
+    {
+        return row < summaries_.size() ? summaries_[row].Targets : 0;
+    }
 
     // Calls visit(node) in depth-first order for every node that may lead to the label, and for few that
     // do not: what the quest keeps of each location and its buttons passes over the rest unread.
@@ -177,8 +187,9 @@ private:
     static std::uint64_t NewContentId();
     // Counts the node, alone or with its buttons, into the counts kept for players, or out of them.
     void Account(const Node& node, bool withChildren, bool adding);
-    // Remakes the summary of a node whose text or data is set, and its location's, when the quest keeps them.
-    void Summarise(const Node* node) const;
+    // Remakes the summary of a node whose text or data is set, and its location's, when the quest keeps
+    // them: the location's read again whole, or (not readAgain) widened and read again while the editor waits.
+    void Summarise(const Node* node, bool readAgain = true) const;
     bool Summarised(std::size_t row) const
     {
         return row < summaries_.size();
@@ -200,11 +211,15 @@ private:
     // LabelHash of its label. Read in a row, these pass over a whole quest in well under a frame.
     // The locations above its size, with their buttons, have their summaries made and kept in step;
     // those below have none yet.
+    // The lowest bit of Label says that Targets may hold more than the location leads to.
     struct TLocationSummary {
         std::uint64_t Targets = 0;
         std::uint64_t Label = 0;
     };
+    static constexpr std::uint64_t kWider = 1;
     mutable std::vector<TLocationSummary> summaries_;
+    // No summary wider than it should be lies above this row.
+    mutable std::size_t widerFrom_ = SIZE_MAX;
 };
 
 // Makes the C library coalesce freed blocks as they are freed. glibc defers that for small blocks and

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,45 @@ void ExpectInStep(const Quest& quest)
     });
 }
 
+// Once the editor has waited, each location's summary is what a quest made anew from the same nodes
+// has: no wider than it must be, unless it has more buttons than are read again for one change.
+void ExpectExactOnceIdle(const Quest& quest)
+{
+    EXPECT_TRUE(quest.SummariseMore(SIZE_MAX));
+    Quest fresh;
+    quest.ForEach([&fresh](const Node& node) {
+        if (node.Parent() == nullptr)
+            fresh.AppendLocation(node.Text(), node.Data());
+        else
+            fresh.AppendButton(node.Text(), node.Data());
+    });
+    fresh.UpdateTargetSummaries();
+    for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
+        if (quest.TopLevel(row)->ChildCount() <= 64) {
+            EXPECT_EQ(quest.LocationTargets(row), fresh.LocationTargets(row)) << "location " << row;
+        }
+    }
+}
+
+// A change that leaves every summary exact leaves nothing for the editor to do while it waits.
+TEST(TargetSummaryWorkTest, NothingLeftAfterExactChanges)
+{
+    Quest quest;
+    RoundQuest(quest);
+    EXPECT_FALSE(quest.SummariseMore(0));
+    EXPECT_TRUE(quest.SummariseMore(SIZE_MAX));
+    TakenNode taken = quest.TakeOut(quest.TopLevel(0));
+    EXPECT_TRUE(quest.SummariseMore(0));
+    quest.PutBack(std::move(taken));
+    quest.SetText(quest.TopLevel(1)->Child(0), "Start");
+    EXPECT_TRUE(quest.SummariseMore(0));
+    // A rename everywhere leaves the locations it touched to read again.
+    std::vector<Quest::TNodeChange> changes = RenameEverywhere(quest, *quest.TopLevel(2), "Pit");
+    quest.ExchangeNodes(changes);
+    EXPECT_FALSE(quest.SummariseMore(0));
+    EXPECT_TRUE(quest.SummariseMore(1000));
+}
+
 struct ChangeCase {
     const char* name;
     // Changes a quest whose summaries are made, checking with ExpectInStep after each step.
@@ -184,6 +224,7 @@ TEST_P(TargetSummaryTest, FollowsTheChange)
     ExpectInStep(quest);
     GetParam().run(quest);
     ExpectInStep(quest);
+    ExpectExactOnceIdle(quest);
 }
 
 // The summaries made a few locations at a time while the editor waits: a change before they are all
@@ -197,6 +238,7 @@ TEST_P(TargetSummaryTest, FollowsTheChangeWhenPartlyMade)
         EXPECT_EQ(quest.SummariseMore(made), made == 3);
         GetParam().run(quest);
         ExpectInStep(quest);
+        ExpectExactOnceIdle(quest);
     }
 }
 

@@ -34,8 +34,11 @@ FindTools::FindTools(TForm1* form)
     AddKey(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { navigator_->Forward(); });
     AddKey(QKeySequence(Qt::SHIFT | Qt::Key_F12), [this] { ShowReferences(); });
     AddKey(QKeySequence(Qt::SHIFT | Qt::Key_F2), [this] { RenameEverywhere(); });
-    summarising_.start(0, this);
-    connect(form_->TreeModel(), &QAbstractItemModel::modelReset, this, [this] { summarising_.start(0, this); });
+    // A Load leaves the whole quest to summarise; a rename everywhere, the locations it touched to read again.
+    const auto summarise = [this] { summarising_.start(0, this); };
+    summarise();
+    connect(form_->TreeModel(), &QAbstractItemModel::modelReset, this, summarise);
+    connect(form_->TreeModel(), &QAbstractItemModel::dataChanged, this, summarise);
 }
 
 void FindTools::timerEvent(QTimerEvent* event)
