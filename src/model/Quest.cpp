@@ -183,33 +183,46 @@ void Quest::Summarise(const Node* node, bool readAgain) const
     const Node* location = node->parent_ != nullptr ? node->parent_ : node;
     if (!Summarised(location->row_))
         return;
-    const TTargetSummary summary = SummaryOf(*node);
-    node->targets_ = summary.Node;
     TLocationSummary& kept = summaries_[location->row_];
     if (location == node)
         kept.Label = LabelBits(location->text_) | (kept.Label & kWider);
-    if (location->children_.size() > kButtonsReadAgain) {
-        kept.Targets |= summary.Location;
-    } else if (readAgain) {
+    const bool small = location->children_.size() <= kButtonsReadAgain;
+    if (small && readAgain) {
         Resummarise(location);
-    } else {
+        return;
+    }
+    const TTargetSummary summary = SummaryOf(*node);
+    node->targets_ = summary.Node;
+    kept.Targets |= summary.Location;
+    if (small) {
         // Many changes at once, such as a rename everywhere, would read each location they touch
         // whole: what it leads to now is added, and what it no longer leads to goes while the editor waits.
-        kept.Targets |= summary.Location;
         kept.Label |= kWider;
         widerFrom_ = std::min(widerFrom_, static_cast<std::size_t>(location->row_));
     }
+}
+
+std::uint64_t Quest::SummariseGroup(const Node* location)
+{
+    std::uint64_t targets = 0;
+    const auto add = [&targets](const Node& node) {
+        const TTargetSummary summary = SummaryOf(node);
+        node.targets_ = summary.Node;
+        targets |= summary.Location;
+    };
+    add(*location);
+    for (const auto& button : location->children_)
+        add(*button);
+    return targets;
 }
 
 void Quest::Resummarise(const Node* location) const
 {
     if (!Summarised(location->row_))
         return;
-    std::uint64_t targets = SummaryOf(*location).Location;
-    for (const auto& button : location->children_)
-        targets |= SummaryOf(*button).Location;
-    summaries_[location->row_].Targets = targets;
-    summaries_[location->row_].Label &= ~kWider;
+    TLocationSummary& kept = summaries_[location->row_];
+    kept.Targets = SummariseGroup(location);
+    kept.Label &= ~kWider;
 }
 
 void Quest::SummariseNew(const Node* location) const
@@ -217,15 +230,7 @@ void Quest::SummariseNew(const Node* location) const
     // At the row below the last one summarised, it is made with the rest.
     if (!Summarised(location->row_))
         return;
-    TLocationSummary summary{0, LabelBits(location->text_)};
-    const auto add = [&summary](const Node& node) {
-        const TTargetSummary bits = SummaryOf(node);
-        node.targets_ = bits.Node;
-        summary.Targets |= bits.Location;
-    };
-    add(*location);
-    for (const auto& button : location->children_)
-        add(*button);
+    const TLocationSummary summary{SummariseGroup(location), LabelBits(location->text_)};
     summaries_.insert(summaries_.begin() + static_cast<std::ptrdiff_t>(location->row_), summary);
     // The wider ones below it moved a row down: still below the mark.
 }

@@ -198,6 +198,8 @@ private:
     void SummariseNew(const Node* location) const;
     // Reads a location and its buttons again for their summary together.
     void Resummarise(const Node* location) const;
+    // Makes the summary of each node of a location, and hands back their LocationTargetBits together.
+    static std::uint64_t SummariseGroup(const Node* location);
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::size_t count_ = 0;
@@ -208,10 +210,9 @@ private:
     Node* current_ = nullptr;
     QuestObserver* observer_ = nullptr;
     // A location with its buttons, by row: the LocationTargetBits of everything they lead to, and the
-    // LabelHash of its label. Read in a row, these pass over a whole quest in well under a frame.
-    // The locations above its size, with their buttons, have their summaries made and kept in step;
-    // those below have none yet.
-    // The lowest bit of Label says that Targets may hold more than the location leads to.
+    // LabelHash of its label, whose lowest bit instead says that Targets may hold more than they lead
+    // to. Read in a row, these pass over a whole quest in well under a frame. The locations above its
+    // size, with their buttons, have their summaries made and kept in step; those below have none yet.
     struct TLocationSummary {
         std::uint64_t Targets = 0;
         std::uint64_t Label = 0;
