@@ -3,8 +3,10 @@
 #include "play/Game.h"
 
 #include "play/Markup.h"
-#include "play/ScriptText.h"
 #include "play/Statement.h"
+
+#include "urq/Blanks.h"
+#include "urq/Labels.h"
 
 #include <algorithm>
 
@@ -20,7 +22,7 @@ bool Session::Game::RunCommon()
     const auto line = script_->FindLabel(name);
     if (!line)
         return false;
-    Count("count_" + LabelName(name));
+    Count("count_" + PlayerLabelKey(name));
     state_.Levels.clear();
     state_.Levels.emplace_back();
     state_.Position = *line;
@@ -65,8 +67,8 @@ void Session::Game::Deliver()
     state_.Levels.clear();
     state_.Levels.emplace_back();
     if (after.IsLabel) {
-        MoveTo(LabelName(after.Label));
-        Count("count_" + LabelName(after.Label));
+        MoveTo(PlayerLabelKey(after.Label));
+        Count("count_" + PlayerLabelKey(after.Label));
         state_.Position = after.Line;
         return;
     }
@@ -187,7 +189,7 @@ bool Session::Game::Do(Action& action, std::uint64_t slice)
             if (item == state_.Items.end())
                 return false;
         }
-        const std::string label = LabelName(action.Target);
+        const std::string label = PlayerLabelKey(action.Target);
         const std::vector<std::string>& uses = script_->UseLabels();
         if (std::find(uses.begin(), uses.end(), label) == uses.end())
             return false;

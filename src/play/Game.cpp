@@ -2,8 +2,10 @@
 #include "play/Game.h"
 
 #include "play/Markup.h"
-#include "play/ScriptText.h"
 #include "play/Statement.h"
+
+#include "urq/Blanks.h"
+#include "urq/Labels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,11 +119,11 @@ void Session::Game::Start(std::uint64_t slice)
     state_.Levels.emplace_back();
     state_.Position = script_->First();
     const std::string first = script_->FirstLabel();
-    std::string startName = LabelName(first);
+    std::string startName = PlayerLabelKey(first);
     if (!options_.StartLabel.empty()) {
         if (const auto line = script_->FindLabel(options_.StartLabel)) {
             state_.Position = *line;
-            startName = LabelName(options_.StartLabel);
+            startName = PlayerLabelKey(options_.StartLabel);
         } else {
             missing_.push_back(options_.StartLabel);
         }
@@ -511,7 +513,7 @@ void Session::Game::Goto(std::string_view argument, bool call)
         return;
     }
     EnterLabel(label, call);
-    Count("count_" + LabelName(label));
+    Count("count_" + PlayerLabelKey(label));
     state_.Position = *line;
 }
 

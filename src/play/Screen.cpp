@@ -3,7 +3,6 @@
 #include "play/Game.h"
 
 #include "play/Markup.h"
-#include "play/ScriptText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/Statement.h"
 
-#include "play/ScriptText.h"
+#include "urq/Blanks.h"
+#include "urq/Labels.h"
+
 
 namespace talewright::play {
 
@@ -144,7 +146,7 @@ std::unique_ptr<Piece> Piece::Parse(std::string_view raw)
             piece->FoldedName = FoldCase(TrimJs(piece->Parsed.Name));
         }
         if (piece->Parsed.Word == kGoto || piece->Parsed.Word == kProc)
-            piece->Counter = "count_" + LabelName(piece->Parsed.Argument);
+            piece->Counter = "count_" + PlayerLabelKey(piece->Parsed.Argument);
     }
     return piece;
 }
