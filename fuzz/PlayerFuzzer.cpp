@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player on any script and any sequence of the player's actions: no crash, every run ends within
 // its statement limit, and what a game holds stays bounded. The input is the script, then a zero byte,
-// then one byte per action.
+// then one byte per action; the script's length picks the player mode, so that every mode is played.
 #include "play/Player.h"
 
 #include <cstddef>
@@ -69,6 +69,11 @@ Action ActionOf(std::uint8_t code, const Screen& screen)
     case 10:
         action.Type = Action::Kind::LoadGame;
         break;
+    case 11:
+        action.Type = Action::Kind::SetVariable;
+        action.Text = index < 8 ? "x" : "urq_mode";
+        action.Target = index % 4 == 0 ? "\"ripurq\"" : std::to_string(index);
+        break;
     default:
         action.Index = index;
         break;
@@ -88,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameOptions options;
     options.StatementLimit = 20'000;
     options.SecondsSinceLocalMidnight = [] { return 1000.0; };
+    static const char* const kModes[] = {"urqw", "ripurq", "dosurq", "akurq"};
+    options.Mode = kModes[script.size() % 4];
     Session session(options);
     session.Start(Script::FromText(script), 5'000);
     int slices = 0;

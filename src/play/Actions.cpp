@@ -9,6 +9,7 @@
 #include "urq/Labels.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace talewright::play {
 
@@ -68,6 +69,8 @@ void Session::Game::Deliver()
     state_.Levels.emplace_back();
     if (after.IsLabel) {
         MoveTo(PlayerLabelKey(after.Label));
+        if (state_.Language == Dialect::Akurq)
+            SetVariable("location", Value::String(PlayerLabelKey(after.Label)));
         Count("count_" + PlayerLabelKey(after.Label));
         state_.Position = after.Line;
         return;
@@ -100,9 +103,24 @@ std::vector<MenuEntry> Session::Game::MenuOf(const LinkState& link)
     return entries;
 }
 
+void Session::Game::SetFromList(std::string_view folded, std::string_view written)
+{
+    // The list writes a text in quotes and a number bare; what reads as neither is taken as text.
+    Value value = Value::String(std::string(written));
+    if (written.size() >= 2 && written.front() == '"' && written.back() == '"') {
+        value = Value::String(std::string(written.substr(1, written.size() - 2)));
+    } else if (!TrimJs(written).empty()) {
+        const double number = ToNumber(value);
+        if (!std::isnan(number))
+            value = Value::Number(number);
+    }
+    Assign(folded, std::move(value), nullptr);
+}
+
 bool Session::Game::Do(Action& action, std::uint64_t slice)
 {
     missing_.clear();
+    sounds_.clear();
     const bool choosing = state_.Mode == Status::End || state_.Mode == Status::Pause;
     switch (action.Type) {
     case Action::Kind::Button: {
@@ -212,6 +230,18 @@ bool Session::Game::Do(Action& action, std::uint64_t slice)
         state_ = *quickSave_;
         BeginRun();
         break;
+    case Action::Kind::SetVariable: {
+        // The author's change of a value while testing: an assignment of the game's, with what an assignment
+        // does, run between two of the player's steps.
+        if (state_.Mode == Status::Running || state_.Mode == Status::Stopped)
+            return false;
+        const std::string folded = FoldCase(TrimJs(action.Text));
+        if (folded.empty())
+            return false;
+        SetFromList(folded, action.Target);
+        MakeScreen();
+        return true;
+    }
     }
     Run(slice);
     return true;

@@ -28,6 +28,44 @@ std::string_view Trimmed(std::string_view text)
     return TrimJs(text);
 }
 
+// An akurq <html> block's links to labels, <a href="btn:label">name</a>, as the [[name|label]] links of
+// the rest of the text.
+std::string LinksOfHtml(std::string_view html)
+{
+    std::string out;
+    const std::string folded = FoldCase(html);
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t open = folded.find("<a ", at);
+        const std::size_t href = open == std::string::npos ? open : folded.find("href=", open);
+        const std::size_t tagEnd = open == std::string::npos ? open : folded.find('>', open);
+        const std::size_t close = tagEnd == std::string::npos ? tagEnd : folded.find("</a>", tagEnd);
+        if (close == std::string::npos || href > tagEnd)
+            break;
+        std::string_view target = html.substr(href + 5, tagEnd - href - 5);
+        target = Trimmed(target);
+        if (!target.empty() && (target.front() == '"' || target.front() == '\'')) {
+            const char quote = target.front();
+            target.remove_prefix(1);
+            target = target.substr(0, target.find(quote));
+        }
+        if (FoldCase(target.substr(0, 4)) != "btn:") {
+            out += html.substr(at, close + 4 - at);
+            at = close + 4;
+            continue;
+        }
+        out += html.substr(at, open - at);
+        out += "[[";
+        out += html.substr(tagEnd + 1, close - tagEnd - 1);
+        out += '|';
+        out += target.substr(4);
+        out += "]]";
+        at = close + 4;
+    }
+    out += html.substr(at);
+    return out;
+}
+
 } // namespace
 
 Session::Game::Game(std::shared_ptr<const Script> script, const GameOptions& options)
@@ -96,6 +134,12 @@ Value Session::Game::Read(std::string_view name)
         if (mode == nullptr || (mode->IsString() && mode->AsStringUnchecked() == "urqw"))
             return Value::Number(options_.DaysSince1970 ? std::floor(options_.DaysSince1970()) : 0);
     }
+    if (state_.Language == Dialect::Akurq) {
+        if (name == "urq_type")
+            return Value::Number(1);
+        if (name == "quest_path")
+            return Value::String("");
+    }
     if (name == "urqw_version")
         return Value::String("1.0");
     if (name == "urqw_game_ifid")
@@ -115,7 +159,8 @@ void Session::Game::Start(std::uint64_t slice)
     state_ = State();
     state_.RandomState = options_.Seed;
     SetVariable("tokens_delim", Value::String(" ,\"?!"));
-    SetVariable("urq_mode", Value::String("urqw"));
+    Assign("urq_mode", Value::String(options_.Mode), nullptr);
+    state_.Html = options_.Html.value_or(state_.Language == Dialect::Urqw || state_.Language == Dialect::Akurq);
     state_.Levels.emplace_back();
     state_.Position = script_->First();
     const std::string first = script_->FirstLabel();
@@ -165,14 +210,39 @@ const Session::Game::LineEntry& Session::Game::EntryAt(std::size_t line)
     if (!*slot) {
         auto entry = std::make_unique<LineEntry>();
         std::string text(script_->Line(line, lineBuffer_));
+        entry->Next = script_->Next(line);
+        if (options_.Mode == "akurq")
+            if (auto block = HtmlBlock(text, line, entry->Next))
+                text = std::move(*block);
         if (cut)
             text = text.substr(0, text.find(';'));
         std::replace(text.begin(), text.end(), '\t', ' ');
         entry->Statement = Piece::Parse(text);
-        entry->Next = script_->Next(line);
         *slot = std::move(entry);
     }
     return **slot;
+}
+
+std::optional<std::string> Session::Game::HtmlBlock(std::string_view first, std::size_t line, std::size_t& next)
+{
+    if (FoldCase(first.substr(0, 6)) != "<html>")
+        return std::nullopt;
+    // The lines of the block, each without its ";" comment, joined by spaces up to "</html>".
+    std::string joined;
+    std::string buffer;
+    for (std::size_t at = line; at < script_->LineCount(); at = script_->Next(at)) {
+        std::string_view text = at == line ? first.substr(6) : script_->Line(at, buffer);
+        text = text.substr(0, text.find(';'));
+        const std::size_t close = FoldCase(text).find("</html>");
+        if (at != line)
+            joined += ' ';
+        joined += text.substr(0, close);
+        if (close != std::string_view::npos) {
+            next = script_->Next(at);
+            return "pln " + LinksOfHtml(joined);
+        }
+    }
+    return std::nullopt; // an unclosed block is read as the lines it is
 }
 
 const Piece& Session::Game::PieceFor(std::string_view text)
@@ -324,8 +394,10 @@ void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std
     switch (keyword) {
     case kNothing:
     case kLabel:
+        return;
     case kMusic:
     case kPlay:
+        NameSound(Trimmed(argument));
         return;
     case kAssign:
         Assign(cached->Parsed.Name, cached->Compiled->Evaluate(*this), &cached->FoldedName);
@@ -467,12 +539,9 @@ void Session::Game::ExecuteStatement(int keyword, std::string_view argument, std
             SetVariable(name, Value::String(std::string(value)));
         return;
     }
-    case kImage: {
-        const std::string_view path = Trimmed(argument.substr(0, argument.find('|')));
-        if (!path.empty())
-            Print("[" + std::string(path) + "]", true);
+    case kImage:
+        ShowImage(argument);
         return;
-    }
     case kTokens: {
         const std::string text = ToText(Evaluate(argument, *this));
         const Value delimiters = Read("tokens_delim");
@@ -527,6 +596,8 @@ void Session::Game::EnterLabel(std::string_view label, bool call)
         if (state_.Language == Dialect::Urqw || state_.Language == Dialect::Ripurq)
             MoveTo(label);
     }
+    if (state_.Language == Dialect::Akurq)
+        SetVariable("location", Value::String(std::string(label)));
 }
 
 void Session::Game::End()
@@ -599,6 +670,11 @@ void Session::Game::Assign(std::string_view rawName, Value value, const std::str
                           : chosen == "dosurq" ? Dialect::Dosurq
                           : chosen == "akurq"  ? Dialect::Akurq
                                                : Dialect::Urqw;
+        if (state_.Language == Dialect::Dosurq) {
+            // A DOS screen: white on black.
+            SetVariable("style_textcolor", Value::String("white"));
+            SetVariable("style_backcolor", Value::String("black"));
+        }
     } else if (name == "style_dos_textcolor") {
         static constexpr std::uint32_t kPalette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                                        0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
@@ -611,9 +687,11 @@ void Session::Game::Assign(std::string_view rawName, Value value, const std::str
             SetVariable("style_textcolor", Value::String(text));
         }
     } else if (name == "image") {
-        const std::string path = ToText(value);
-        if (!path.empty() && !value.IsUndefined())
-            Print("[" + path + "]", true);
+        if (!value.IsUndefined())
+            ShowImage(ToText(value));
+    } else if (name == "music") {
+        if (!value.IsUndefined())
+            NameSound(ToText(value));
     }
     SetVariable(name, std::move(value));
 }
@@ -661,7 +739,7 @@ void Session::Game::Print(std::string_view text, bool endsLine)
         if (close == std::string_view::npos)
             break;
         if (open > at)
-            state_.Text.push_back(Segment{std::string(text.substr(at, open - at)), false, color, -1});
+            state_.Text.push_back(Segment{std::string(text.substr(at, open - at)), false, color, -1, {}, {}});
         const std::string_view inner = text.substr(open + 2, close - open - 2);
         LinkState link;
         const std::size_t bar = inner.find('|');
@@ -687,12 +765,43 @@ void Session::Game::Print(std::string_view text, bool endsLine)
                 }
             }
         }
+        if (!state_.Html) {
+            // Without HTML a link is its text, and nothing to press.
+            state_.Text.push_back(Segment{std::string(shown), false, color, -1, {}, {}});
+            at = close + 2;
+            continue;
+        }
         link.Caption = std::string(shown);
-        state_.Text.push_back(Segment{std::string(shown), false, color, static_cast<int>(state_.Links.size())});
+        state_.Text.push_back(Segment{std::string(shown), false, color, static_cast<int>(state_.Links.size()), {}, {}});
         state_.Links.push_back(std::move(link));
         at = close + 2;
     }
-    state_.Text.push_back(Segment{std::string(text.substr(std::min(at, text.size()))), endsLine, color, -1});
+    state_.Text.push_back(Segment{std::string(text.substr(std::min(at, text.size()))), endsLine, color, -1, {}, {}});
+}
+
+void Session::Game::ShowImage(std::string_view value)
+{
+    const std::size_t bar = value.find('|');
+    const std::string_view path = Trimmed(value.substr(0, bar));
+    // image=0 is how quests take their picture away.
+    if (path.empty() || path == "0")
+        return;
+    const std::string_view caption =
+        bar == std::string_view::npos ? std::string_view() : Trimmed(value.substr(bar + 1));
+    state_.TextBytes += kEntryBytes + value.size();
+    Segment segment;
+    segment.EndsLine = true;
+    segment.Color = CurrentColor();
+    segment.Image = std::string(path);
+    segment.Caption = std::string(caption);
+    state_.Text.push_back(std::move(segment));
+}
+
+void Session::Game::NameSound(std::string_view file)
+{
+    if (!file.empty() && file != "0" && sounds_.size() < 16 &&
+        std::find(sounds_.begin(), sounds_.end(), file) == sounds_.end())
+        sounds_.emplace_back(file);
 }
 
 void Session::Game::ClearText()

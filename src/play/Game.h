@@ -40,6 +40,8 @@ private:
         bool EndsLine = false;
         std::uint32_t Color = TextRun::kDefaultColor;
         int Link = -1;
+        std::string Image; // a picture's path, Windows-1251; then Html is empty
+        std::string Caption;
     };
     struct LinkState {
         std::string Target;
@@ -84,6 +86,7 @@ private:
         std::size_t LastLine = SIZE_MAX;
         Status Mode = Status::Running;
         Dialect Language = Dialect::Urqw; // urq_mode
+        bool Html = true;                 // fixed when the game starts
         std::string WaitVariable;
         long long PauseMs = 0;
         bool EndOfText = false;
@@ -106,6 +109,9 @@ private:
     void ExecuteStatement(int keyword, std::string_view argument, std::string_view whole, const Piece* cached);
     const LineEntry& EntryAt(std::size_t line);
     const Piece& PieceFor(std::string_view text);
+    // akurq: a line that opens an <html> block, read with the block's lines as one pln; next becomes the
+    // line after the block.
+    std::optional<std::string> HtmlBlock(std::string_view first, std::size_t line, std::size_t& next);
     std::optional<std::string> SubstituteText(std::string_view text);
     Value EvaluateText(std::string_view text, const Expression* compiled);
     void Stop(Status status);
@@ -113,6 +119,10 @@ private:
 
     // Statements.
     void Print(std::string_view text, bool endsLine);
+    // image: the part before "|" is the path, the rest its caption; nothing for "", "0".
+    void ShowImage(std::string_view value);
+    void NameSound(std::string_view file);
+    void SetFromList(std::string_view folded, std::string_view written);
     void AddButton(std::string target, std::string title);
     void ClearText();
     void ClearButtons();
@@ -148,6 +158,7 @@ private:
     std::uint64_t runStatements_ = 0;
     std::uint64_t sliceLeft_ = 0;
     std::vector<std::string> missing_;
+    std::vector<std::string> sounds_;
     std::vector<std::unique_ptr<LineEntry>> dense_;
     std::unordered_map<std::size_t, std::unique_ptr<LineEntry>> sparse_;
     std::unordered_map<std::size_t, std::unique_ptr<LineEntry>> commentsCut_; // lines read outside urqw

@@ -150,7 +150,10 @@ std::size_t Entity(std::string_view text, std::size_t at, std::string& out)
 
 class Renderer {
 public:
-    Renderer(std::vector<TextRun>& runs, std::uint32_t color, int link) : runs_(runs), color_(color), link_(link) {}
+    Renderer(std::vector<TextRun>& runs, std::uint32_t color, int link, bool tags)
+        : runs_(runs), color_(color), link_(link), tags_(tags)
+    {
+    }
 
     void Feed(std::string_view html)
     {
@@ -161,7 +164,7 @@ public:
                 const bool isTag = close != std::string_view::npos && at + 1 < html.size() &&
                                    (std::isalpha(static_cast<unsigned char>(html[at + 1])) || html[at + 1] == '/' ||
                                     html[at + 1] == '!');
-                if (isTag) {
+                if (isTag && (tags_ || IsBreak(html.substr(at + 1, close - at - 1)))) {
                     Tag(html.substr(at + 1, close - at - 1));
                     at = close + 1;
                     continue;
@@ -180,6 +183,8 @@ public:
     }
 
 private:
+    static bool IsBreak(std::string_view tag) { return LowerAscii(tag.substr(0, tag.find_first_of(" /\t"))) == "br"; }
+
     void Tag(std::string_view tag)
     {
         const bool closing = !tag.empty() && tag[0] == '/';
@@ -230,7 +235,8 @@ private:
         if (!runs_.empty()) {
             TextRun& last = runs_.back();
             if (last.Bold == run.Bold && last.Italic == run.Italic && last.Underline == run.Underline &&
-                last.Strike == run.Strike && last.Color == run.Color && last.Link == run.Link && run.Link < 0) {
+                last.Strike == run.Strike && last.Color == run.Color && last.Link == run.Link && run.Link < 0 &&
+                last.Image.empty()) {
                 last.Text += run.Text;
                 return;
             }
@@ -241,21 +247,22 @@ private:
     std::vector<TextRun>& runs_;
     std::uint32_t color_;
     int link_;
+    bool tags_;
     Style style_;
     std::string text_;
 };
 
 } // namespace
 
-void AppendMarkup(std::vector<TextRun>& runs, std::string_view html, std::uint32_t color, int link)
+void AppendMarkup(std::vector<TextRun>& runs, std::string_view html, std::uint32_t color, int link, bool tags)
 {
-    Renderer(runs, color, link).Feed(html);
+    Renderer(runs, color, link, tags).Feed(html);
 }
 
-std::string PlainText(std::string_view html)
+std::string PlainText(std::string_view html, bool tags)
 {
     std::vector<TextRun> runs;
-    AppendMarkup(runs, html, TextRun::kDefaultColor, -1);
+    AppendMarkup(runs, html, TextRun::kDefaultColor, -1, tags);
     std::string text;
     for (const TextRun& run : runs)
         text += run.Text;

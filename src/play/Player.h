@@ -65,6 +65,10 @@ struct TextRun {
     bool Strike = false;
     std::uint32_t Color = kDefaultColor; // 0xRRGGBB
     int Link = -1;                       // index into Screen::Links, or -1
+    // A picture instead of text: its path as the quest names it (Windows-1251), and its caption (UTF-8).
+    // Nothing here reads the file; the window finds it in the quest's folder or says it is missing.
+    std::string Image;
+    std::string ImageCaption;
 };
 
 struct MenuEntry {
@@ -121,6 +125,8 @@ struct Screen {
     std::optional<std::size_t> LocationRow; // the quest's top-level row where the game waits
     std::string LocationLabel;              // Windows-1251: the label of that location
     bool HasQuickSave = false;
+    std::vector<std::string> Sounds;                   // Windows-1251: the files music and play named in this run
+    std::uint32_t Background = TextRun::kDefaultColor; // style_backcolor, 0xRRGGBB
 };
 
 // What the player did: the replay log holds these and nothing else.
@@ -134,14 +140,16 @@ struct Action {
         PauseElapsed,
         UseItem,
         UseInventory,
-        LoadGame
+        LoadGame,
+        SetVariable
     };
     Kind Type = Kind::Button;
     std::size_t Index = 0;  // Button: its index then; Link and MenuEntry: the link's index
     std::size_t Index2 = 0; // MenuEntry: the entry's index in the link's Menu
     int KeyCode = 0;        // AnyKey: letters as upper-case ASCII, digits, Enter 13, Esc 27, Space 32; click 0
-    std::string Text;       // Button: RawTitle; Input: the line; UseItem: the item's Name
-    std::string Target;     // Button: Target; UseItem, UseInventory: the action's Label
+    std::string Text;       // Button: RawTitle; Input: the line; UseItem: the item's Name; SetVariable: the name
+    std::string Target;     // Button: Target; UseItem, UseInventory: the action's Label; SetVariable: the value
+                            // as the variables list writes it ("text" in quotes, a number bare)
 };
 
 struct GameOptions {
@@ -151,6 +159,8 @@ struct GameOptions {
     std::function<double()> DaysSince1970;                 // "date"; 0 when empty
     std::string StartLabel;                                // empty: from the first line
     std::uint64_t StatementLimit = kDefaultStatementLimit; // per run between two waits
+    std::string Mode = "urqw";                             // urq_mode at the start: urqw, ripurq, dosurq, akurq
+    std::optional<bool> Html;                              // HTML in text and titles; by default on in urqw, akurq
 };
 
 // Why a replay stopped before the end of the log.

@@ -55,7 +55,14 @@ void Session::Game::MakeScreen()
         int link = segment.Link;
         if (link >= 0 && (!linksLive || state_.Links[static_cast<std::size_t>(link)].Used))
             link = -1;
-        AppendMarkup(screen.Text, segment.Html, segment.Color, link);
+        if (!segment.Image.empty()) {
+            TextRun picture;
+            picture.Image = segment.Image;
+            picture.ImageCaption = PlainText(segment.Caption, state_.Html);
+            picture.Color = segment.Color;
+            screen.Text.push_back(std::move(picture));
+        }
+        AppendMarkup(screen.Text, segment.Html, segment.Color, link, state_.Html);
         if (segment.EndsLine)
             AppendMarkup(screen.Text, "<br>", segment.Color, -1);
     }
@@ -69,7 +76,7 @@ void Session::Game::MakeScreen()
     }
     if (mode == Status::End || mode == Status::Pause || mode == Status::Running)
         for (const ButtonState& button : state_.Buttons)
-            screen.Buttons.push_back(Button{PlainText(button.Title), button.Title, button.Target});
+            screen.Buttons.push_back(Button{PlainText(button.Title, state_.Html), button.Title, button.Target});
     for (const Item& item : state_.Items) {
         InventoryItem shown;
         shown.Name = item.Name;
@@ -114,6 +121,13 @@ void Session::Game::MakeScreen()
     if (mode == Status::Stopped)
         screen.StoppedAt = screen.LocationLabel;
     screen.HasQuickSave = quickSave_.has_value();
+    screen.Sounds = sounds_;
+    if (const Value* back = FindVariable("style_backcolor")) {
+        // A number is a colour only beside a text colour above 0, as players have it.
+        const Value* text = FindVariable("style_textcolor");
+        if (!back->IsNumber() || (text != nullptr && ToNumber(*text) > 0))
+            screen.Background = ColorOf(*back);
+    }
     screen_ = std::move(screen);
 }
 

@@ -48,9 +48,10 @@ inline GameOptions TestOptions()
 
 // Plays a script from its text; presses are button titles ("#N" presses the N-th button, "key" any key,
 // ">text" types a line).
-inline Session Played(const std::string& script, const std::vector<std::string>& presses = {})
+inline Session Played(const std::string& script, const std::vector<std::string>& presses = {},
+                      GameOptions options = TestOptions())
 {
-    Session session(TestOptions());
+    Session session(std::move(options));
     session.Start(Script::FromText(script));
     for (const std::string& press : presses) {
         Action action;

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScriptCase{"HashWithoutDollar", "pln 100% #a\nend", {}, "100% #a\n", {}},
                     ScriptCase{"Bold", "pln <b>x</b><br>y\nend", {}, "x\ny\n", {}},
                     ScriptCase{"ReferencesAreNotTags", "pln ##60$a##62$ x\nend", {}, "<a> x\n", {}},
-                    ScriptCase{"ImagePlaceholder", "image pic.png\npln after\nend", {}, "[pic.png]\nafter\n", {}},
+                    ScriptCase{"ImageEndsItsLine", "image pic.png\npln after\nend", {}, "\nafter\n", {}},
                     ScriptCase{"MusicSilent", "music a.mp3\nplay b.wav\npln x\nend", {}, "x\n", {}},
                     ScriptCase{"InputIsText", "input n\npln #n+1$ #n*1+1$\nend", {">5"}, "51 6\n", {}, {{"n", "5"}}}),
     CaseName);
