@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Takes the README's pictures again (docs/main-window.png, docs/line-dialog.png): the editor
+# Takes the README's pictures again (docs/main-window.png, docs/play-window.png,
+# docs/line-dialog.png): the editor
 # built in build/ runs on a virtual X server under the Openbox window manager, so the windows
 # have their title bars and frames and keep their real size. The mouse and the keys go through
 # xdotool as a person's would. Usage: scripts/screenshots.sh [:display] (a free one by default).
@@ -52,7 +53,12 @@ mkdir "$quest"
 printf '%s\r\n' \
     '0|Начало|if ключ = 1 then pln Вы стоите у входа в пещеру. else pln Вокруг темно.' \
     '1|Пещера|Войти в пещеру||' \
-    '0|Пещера|pln Внутри сыро и тихо.' | iconv -f UTF-8 -t WINDOWS-1251 >"$quest/1.urq"
+    '0|Пещера|pln Внутри сыро и тихо.@@image cave.png@@pln Капли падают в темноту.' |
+    iconv -f UTF-8 -t WINDOWS-1251 >"$quest/1.urq"
+# The picture the cave shows: drawn here, wider than the play window's text, which scales it down.
+convert -size 640x240 gradient:'#3a4a5a-#0c1014' \
+    -fill '#c8b070' -draw 'ellipse 320,250 180,150 180,360' \
+    -fill '#0c1014' -draw 'ellipse 320,250 120,110 180,360' "$quest/cave.png"
 
 (cd "$quest" && exec "$program") &
 pids+=($!)
@@ -73,12 +79,40 @@ shoot() { # window file
     import -window root -crop "$(field Width)x$(field Height)+$(field 'Absolute upper-left X')+$(field 'Absolute upper-left Y')" +repage "$2"
     echo "Took $2 ($(identify -format '%wx%h' "$2"))"
 }
+# The screen within both windows' frames: the smallest rectangle that holds them.
+shoot_both() { # window window file
+    local rect=() id frame info
+    for id in "$1" "$2"; do
+        frame=$(xwininfo -children -id "$id" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        info=$(xwininfo -id "$frame")
+        field() { sed -n "s/^ *$1: *\([0-9]*\).*/\1/p" <<<"$info"; }
+        rect+=("$(field 'Absolute upper-left X')" "$(field 'Absolute upper-left Y')" "$(field Width)" "$(field Height)")
+    done
+    local left=$((rect[0] < rect[4] ? rect[0] : rect[4])) top=$((rect[1] < rect[5] ? rect[1] : rect[5]))
+    local right=$((rect[0] + rect[2] > rect[4] + rect[6] ? rect[0] + rect[2] : rect[4] + rect[6]))
+    local bottom=$((rect[1] + rect[3] > rect[5] + rect[7] ? rect[1] + rect[3] : rect[5] + rect[7]))
+    import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$3"
+    echo "Took $3 ($(identify -format '%wx%h' "$3"))"
+}
 
 click "$main" 581 20 # Load
 click "$main" 50 15  # the location Начало
 xdotool key --window "$main" Right # shows its button
 sleep 0.5
 shoot "$main" "$root/docs/main-window.png"
+
+# The play window beside the main window, after the choice that leads into the cave and its
+# picture; Alt+F4 closes it again.
+xdotool key --window "$main" F5
+play=$(xdotool search --sync --onlyvisible --name '^Игра$' | head -n 1)
+sleep 1
+xdotool key --window "$play" 1
+sleep 1
+shoot_both "$main" "$play" "$root/docs/play-window.png"
+xdotool key --window "$play" alt+F4
+sleep 0.5
+xdotool windowactivate --sync "$main"
+sleep 0.5
 
 # The line dialog over the location dialog: a double-click opens the location, and the code
 # line opens in the line dialog from its Edit button.

@@ -10,12 +10,20 @@
 #include "ui/document/QuestHistory.h"
 #include "ui/tree/QuestTreeView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +35,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTime>
@@ -35,6 +44,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace talewright {
 
@@ -45,8 +55,44 @@ using play::Waiting;
 namespace {
 
 constexpr int kWidth = 460;
+// Narrower than this the window's controls no longer fit: it then covers part of the editor.
+constexpr int kMinimumWidth = 320;
 constexpr int kGap = 4;
 const QString kLinkScheme = QStringLiteral("link");
+const QStringList kModes = {QStringLiteral("urqw"), QStringLiteral("ripurq"), QStringLiteral("dosurq"),
+                            QStringLiteral("akurq")};
+
+// The program's settings: beside the quest's files, never in them.
+QVariant Setting(const QString& key)
+{
+    return QSettings(QStringLiteral("talewright"), QStringLiteral("talewright")).value(key);
+}
+
+void Remember(const QString& key, const QVariant& value)
+{
+    QSettings(QStringLiteral("talewright"), QStringLiteral("talewright")).setValue(key, value);
+}
+
+// The key under which a folder's mode is kept: the folder's path, taken whole.
+QString ModeKey(const QString& folder)
+{
+    return QStringLiteral("%1/modes/%2")
+        .arg(QLatin1String(PlayWindow::kSettingsGroup), QString::fromLatin1(QUrl::toPercentEncoding(folder)));
+}
+
+// Names the engine sets for itself, shown folded below the quest's own.
+bool IsSystemVariable(const std::string& name)
+{
+    static const char* const kNames[] = {"tokens_delim", "tokens_num",       "urq_mode", "current_loc",
+                                         "previous_loc", "last_btn_caption", "location"};
+    for (const char* system : kNames)
+        if (name == system)
+            return true;
+    if (name.rfind("count_", 0) == 0)
+        return true;
+    return name.size() > 5 && name.rfind("token", 0) == 0 &&
+           name.find_first_not_of("0123456789", 5) == std::string::npos;
+}
 
 QString FromUtf8(const std::string& text)
 {
@@ -85,6 +131,8 @@ QString DescribeAction(const Action& action)
         return QStringLiteral("действия инвентаря «%1»").arg(FromQuestText(action.Target));
     case Action::Kind::LoadGame:
         return QStringLiteral("загрузки сохранённой игры");
+    case Action::Kind::SetVariable:
+        return QStringLiteral("изменения переменной «%1»").arg(FromQuestText(action.Text));
     }
     return QString();
 }
@@ -224,9 +272,9 @@ void InstallPlayWindow(QuestDocument& document, CommandRegistry& commands, Quest
     auto* window = new PlayWindow(document, tree);
     commands.Add(QStringLiteral("Play"), QStringLiteral("Играть"), {QKeySequence(Qt::Key_F5)},
                  [window] { window->PlayFromStart(); });
-    commands.Add(QStringLiteral("PlayFromHere"), QStringLiteral("Играть с этой локации"),
-                 {QKeySequence(Qt::CTRL | Qt::Key_F5)}, [window] { window->PlayFromCurrentLocation(); },
-                 CommandRegistry::AnyNode);
+    commands.Add(
+        QStringLiteral("PlayFromHere"), QStringLiteral("Играть с этой локации"), {QKeySequence(Qt::CTRL | Qt::Key_F5)},
+        [window] { window->PlayFromCurrentLocation(); }, CommandRegistry::AnyNode);
 }
 
 PlayWindow::PlayWindow(QuestDocument& document, QuestTreeView& tree)
@@ -264,6 +312,17 @@ PlayWindow::PlayWindow(QuestDocument& document, QuestTreeView& tree)
     PlayInput->setAccessibleName(QStringLiteral("Ввод"));
     PlayInput->setPlaceholderText(QStringLiteral("Введите строку и нажмите Enter"));
     PlayInput->hide();
+    PlayInputRefused = new QLabel(this);
+    PlayInputRefused->setObjectName(QStringLiteral("PlayInputRefused"));
+    PlayInputRefused->setTextFormat(Qt::PlainText);
+    PlayInputRefused->setWordWrap(true);
+    PlayInputRefused->setForegroundRole(QPalette::BrightText);
+    PlayInputRefused->hide();
+
+    PlayMode = new QComboBox(this);
+    PlayMode->setObjectName(QStringLiteral("PlayMode"));
+    PlayMode->setAccessibleName(QStringLiteral("Режим"));
+    PlayMode->addItems(kModes);
 
     PlayInventory = new QListWidget(this);
     PlayInventory->setObjectName(QStringLiteral("PlayInventory"));
@@ -277,10 +336,13 @@ PlayWindow::PlayWindow(QuestDocument& document, QuestTreeView& tree)
     PlayVariables->setAccessibleName(QStringLiteral("Переменные"));
     PlayVariables->setColumnCount(2);
     PlayVariables->setHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Значение")});
-    PlayVariables->setRootIsDecorated(false);
     PlayVariables->setUniformRowHeights(true);
     PlayVariables->header()->setStretchLastSection(true);
     PlayVariables->setColumnWidth(0, 110);
+    PlayVariables->setRootIsDecorated(true);
+    PlayVariables->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    PlayVariables->setToolTip(QStringLiteral("F2 или двойной щелчок по значению меняет его: это шаг игры, Backspace "
+                                             "его отменяет"));
 
     PlayStatus = new QLabel(this);
     PlayStatus->setObjectName(QStringLiteral("PlayStatus"));
@@ -316,15 +378,22 @@ PlayWindow::PlayWindow(QuestDocument& document, QuestTreeView& tree)
     controls->addWidget(PlayRestart);
     controls->addWidget(PlayLoadGame);
     controls->addStretch(1);
-    controls->addWidget(PlayShowLocation);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(PlayText, 4);
     layout->addWidget(buttonsArea_, 1);
     layout->addWidget(PlayInput);
+    layout->addWidget(PlayInputRefused);
     layout->addLayout(lists, 2);
-    layout->addWidget(PlayStatus);
+    // The mode and the way to the editor beside the status line, which gives up its width first: the
+    // window may be narrow where the screen beside the editor is.
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(PlayStatus, 1);
+    statusRow->addWidget(Caption(QStringLiteral("&Режим"), PlayMode, this));
+    statusRow->addWidget(PlayMode);
+    statusRow->addWidget(PlayShowLocation);
+    layout->addLayout(statusRow);
     layout->addLayout(controls);
 
     setTabOrder(PlayText, PlayButtons);
@@ -334,7 +403,8 @@ PlayWindow::PlayWindow(QuestDocument& document, QuestTreeView& tree)
     setTabOrder(PlayVariables, PlayBack);
     setTabOrder(PlayBack, PlayRestart);
     setTabOrder(PlayRestart, PlayLoadGame);
-    setTabOrder(PlayLoadGame, PlayShowLocation);
+    setTabOrder(PlayLoadGame, PlayMode);
+    setTabOrder(PlayMode, PlayShowLocation);
 
     connect(PlayText, &QTextBrowser::anchorClicked, this, &PlayWindow::FollowLink);
     connect(PlayInput, &QLineEdit::returnPressed, this, [this] {
@@ -343,7 +413,7 @@ PlayWindow::PlayWindow(QuestDocument& document, QuestTreeView& tree)
             return;
         const std::optional<std::string> line = ToQuestText(typed);
         if (!line) {
-            PlayStatus->setText(RefusedTextMessage(typed));
+            RefuseInput(RefusedTextMessage(typed));
             return;
         }
         Action action;
@@ -356,6 +426,9 @@ PlayWindow::PlayWindow(QuestDocument& document, QuestTreeView& tree)
         OfferItemActions(item, PlayInventory->viewport()->mapToGlobal(PlayInventory->visualItemRect(item).center()),
                          false);
     });
+    connect(PlayInput, &QLineEdit::textEdited, this, [this] { RefuseInput(QString()); });
+    connect(PlayMode, &QComboBox::activated, this, &PlayWindow::ChooseMode);
+    connect(PlayVariables, &QTreeWidget::itemChanged, this, &PlayWindow::SetVariableFromList);
     connect(PlayInventoryMenu, &QPushButton::clicked, this, &PlayWindow::OfferInventoryMenu);
     connect(PlayBack, &QPushButton::clicked, this, &PlayWindow::Back);
     connect(PlayRestart, &QPushButton::clicked, this, &PlayWindow::Restart);
@@ -412,12 +485,24 @@ void PlayWindow::PlayFromCurrentLocation()
     Play(node->Text(), QStringLiteral("Игра с локации «%1»").arg(FromQuestText(node->Text())));
 }
 
-void PlayWindow::Play(std::string startLabel, const QString& title)
+void PlayWindow::Play(std::string startLabel, const QString& title, QString mode)
 {
     continueTimer_.stop();
     pauseTimer_.stop();
     rebuildTimer_.stop();
+    startLabel_ = startLabel;
+    title_ = title;
+    folder_ = QDir::currentPath();
+    if (mode.isEmpty())
+        mode = FolderMode();
+    PlayMode->setCurrentIndex(static_cast<int>(kModes.indexOf(mode)));
+    PlayMode->setToolTip(manifestMode_.isEmpty()
+                             ? QStringLiteral("Режим игры; запоминается для папки квеста")
+                             : QStringLiteral("Режим игры; manifest.json квеста называет «%1»").arg(manifestMode_));
+    RefuseInput(QString());
     play::GameOptions options;
+    options.Mode = mode.toStdString();
+    options.Html = manifestHtml_;
     options.Seed = QRandomGenerator::global()->generate64();
     options.SecondsSinceLocalMidnight = [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; };
     options.DaysSince1970 = [] { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 86'400'000.0; };
@@ -442,6 +527,40 @@ void PlayWindow::Play(std::string startLabel, const QString& title)
     Guarded(this, [&] { session_->Start(std::move(script), kSlice); });
     started_ = true;
     Show();
+}
+
+QString PlayWindow::FolderMode()
+{
+    manifestMode_.clear();
+    manifestHtml_.reset();
+    // The file URQ web players read beside a quest; only what it says of the mode and of HTML is taken.
+    QFile manifest(QDir(folder_).filePath(QStringLiteral("manifest.json")));
+    if (manifest.size() < (1 << 20) && manifest.open(QIODevice::ReadOnly)) {
+        const QJsonObject keys = QJsonDocument::fromJson(manifest.readAll()).object();
+        const QString mode = keys.value(QStringLiteral("urq_mode")).toString().trimmed().toLower();
+        if (kModes.contains(mode))
+            manifestMode_ = mode;
+        const QJsonValue html = keys.value(QStringLiteral("html_support"));
+        if (html.isBool())
+            manifestHtml_ = html.toBool();
+    }
+    if (!manifestMode_.isEmpty())
+        return manifestMode_;
+    const QString remembered = Setting(ModeKey(folder_)).toString();
+    return kModes.contains(remembered) ? remembered : kModes.front();
+}
+
+void PlayWindow::ChooseMode(int index)
+{
+    if (index < 0 || index >= kModes.size())
+        return;
+    const QString mode = kModes.at(index);
+    // A manifest speaks for the folder; a choice against it holds for this game only.
+    if (manifestMode_.isEmpty())
+        Remember(ModeKey(folder_), mode);
+    const std::string startLabel = startLabel_;
+    const QString title = title_;
+    Play(startLabel, title, mode);
 }
 
 std::shared_ptr<const play::Script> PlayWindow::MakeScript()
@@ -588,6 +707,8 @@ void PlayWindow::Show()
     ShowStatus(screen);
     const bool choosing = screen.State == Waiting::Choice || screen.State == Waiting::Pause;
     PlayInput->setVisible(screen.State == Waiting::Input);
+    if (screen.State != Waiting::Input)
+        RefuseInput(QString());
     PlayBack->setEnabled(!session_->Log().empty());
     PlayRestart->setEnabled(true);
     PlayLoadGame->setEnabled(choosing && screen.HasQuickSave);
@@ -616,7 +737,9 @@ void PlayWindow::ShowNothing(const QString& status)
     PlayInventory->clear();
     PlayInventoryMenu->hide();
     PlayVariables->clear();
+    systemVariables_ = nullptr;
     PlayInput->hide();
+    PlayInputRefused->hide();
     PlayBack->setEnabled(false);
     PlayRestart->setEnabled(false);
     PlayLoadGame->setEnabled(false);
@@ -634,7 +757,16 @@ void PlayWindow::ShowText(const Screen& screen)
     // After quit the links are plain text, as used ones always are.
     const bool linksLive = screen.State != Waiting::Quit && screen.State != Waiting::Stopped;
     const QColor linkColor = palette().color(QPalette::Link);
+    QPalette colors = palette();
+    if (screen.Background != play::TextRun::kDefaultColor)
+        colors.setColor(QPalette::Base, QColor(static_cast<QRgb>(screen.Background)));
+    PlayText->setPalette(colors);
+    missingPictures_.clear();
     for (const play::TextRun& run : screen.Text) {
+        if (!run.Image.empty()) {
+            InsertPicture(cursor, run, missingPictures_);
+            continue;
+        }
         QTextCharFormat format;
         if (run.Bold)
             format.setFontWeight(QFont::Bold);
@@ -658,6 +790,69 @@ void PlayWindow::ShowText(const Screen& screen)
     cursor.endEditBlock();
     PlayText->moveCursor(QTextCursor::End);
     PlayText->verticalScrollBar()->setValue(PlayText->verticalScrollBar()->maximum());
+}
+
+QString PlayWindow::PictureFile(const QString& named) const
+{
+    // Quests written on Windows name their pictures with backslashes and in any case of letters.
+    QString path = named;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString root = QFileInfo(folder_).canonicalFilePath();
+    if (root.isEmpty() || path.isEmpty())
+        return {};
+    QStringList candidates{path};
+    if (QFileInfo(path).suffix().isEmpty())
+        for (const char* extension : {".png", ".jpg", ".gif"})
+            candidates << path + QLatin1String(extension);
+    for (const QString& candidate : candidates) {
+        QFileInfo info(QDir(folder_).filePath(candidate));
+        if (!info.exists()) {
+            const QStringList same = info.dir().entryList({info.fileName()}, QDir::Files);
+            if (same.size() != 1)
+                continue;
+            info.setFile(info.dir().filePath(same.front()));
+        }
+        // Only the quest's own folder is read: a path that leaves it, also through a link, is as missing.
+        const QString real = info.canonicalFilePath();
+        if (!info.isFile() || !real.startsWith(root + QLatin1Char('/')))
+            continue;
+        if (QImageReader(real).canRead())
+            return real;
+    }
+    return {};
+}
+
+void PlayWindow::InsertPicture(QTextCursor& cursor, const play::TextRun& run, QStringList& missing)
+{
+    const QString named = FromQuestText(run.Image);
+    const QString file = PictureFile(named);
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    // Scaled down to the text's width, never up.
+    const int width =
+        std::max(16, PlayText->viewport()->width() - 2 * static_cast<int>(PlayText->document()->documentMargin()) - 4);
+    if (size.isValid() && size.width() > width)
+        reader.setScaledSize(QSize(width, std::max(1, size.height() * width / size.width())));
+    const QImage image = file.isEmpty() ? QImage() : reader.read();
+    if (image.isNull()) {
+        missing << named;
+        return;
+    }
+    const QUrl name(QStringLiteral("picture:%1").arg(cursor.position()));
+    PlayText->document()->addResource(QTextDocument::ImageResource, name, image);
+    const QString caption = FromUtf8(run.ImageCaption);
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    format.setToolTip(caption);
+    format.setProperty(QTextFormat::ImageAltText, caption);
+    format.setProperty(QTextFormat::ImageTitle, caption);
+    // A picture stands on a line of its own.
+    if (!cursor.atBlockStart())
+        cursor.insertText(QStringLiteral("\n"));
+    cursor.insertImage(format);
 }
 
 void PlayWindow::ShowButtons(const Screen& screen)
@@ -720,20 +915,97 @@ void PlayWindow::ShowInventory(const Screen& screen)
 
 void PlayWindow::ShowVariables(const Screen& screen)
 {
-    const int count = static_cast<int>(screen.Variables.size());
-    while (PlayVariables->topLevelItemCount() > count)
-        delete PlayVariables->takeTopLevelItem(PlayVariables->topLevelItemCount() - 1);
-    for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* item = PlayVariables->topLevelItem(i);
-        if (item == nullptr)
-            item = new QTreeWidgetItem(PlayVariables);
-        const auto& [name, value] = screen.Variables[static_cast<std::size_t>(i)];
-        const QString shownName = FromQuestText(name);
-        const QString shownValue = ValueText(value);
-        if (item->text(0) != shownName)
-            item->setText(0, shownName);
-        if (item->text(1) != shownValue)
-            item->setText(1, shownValue);
+    fillingVariables_ = true;
+    std::vector<const std::pair<std::string, play::Value>*> own;
+    std::vector<const std::pair<std::string, play::Value>*> system;
+    for (const auto& variable : screen.Variables)
+        (IsSystemVariable(variable.first) ? system : own).push_back(&variable);
+    if (systemVariables_ == nullptr) {
+        systemVariables_ = new QTreeWidgetItem(PlayVariables, {QStringLiteral("Системные")});
+        systemVariables_->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        systemVariables_->setExpanded(false);
+    }
+    // Rows are kept where they are, so that the row the author is on stays under the cursor.
+    const auto fill = [](const std::vector<const std::pair<std::string, play::Value>*>& variables,
+                         const std::function<QTreeWidgetItem*(int)>& at, const std::function<QTreeWidgetItem*()>& add,
+                         const std::function<void(int)>& removeFrom) {
+        const int count = static_cast<int>(variables.size());
+        removeFrom(count);
+        for (int i = 0; i < count; ++i) {
+            QTreeWidgetItem* item = at(i);
+            if (item == nullptr) {
+                item = add();
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            }
+            const auto& [name, value] = *variables[static_cast<std::size_t>(i)];
+            const QString shownName = FromQuestText(name);
+            const QString shownValue = ValueText(value);
+            if (item->text(0) != shownName)
+                item->setText(0, shownName);
+            if (item->text(1) != shownValue)
+                item->setText(1, shownValue);
+        }
+    };
+    QTreeWidgetItem* group = systemVariables_;
+    const auto ownAt = [this](int i) {
+        return i < PlayVariables->indexOfTopLevelItem(systemVariables_) ? PlayVariables->topLevelItem(i) : nullptr;
+    };
+    const auto ownAdd = [this] {
+        auto* item = new QTreeWidgetItem;
+        PlayVariables->insertTopLevelItem(PlayVariables->indexOfTopLevelItem(systemVariables_), item);
+        return item;
+    };
+    const auto ownRemove = [this](int count) {
+        while (PlayVariables->indexOfTopLevelItem(systemVariables_) > count)
+            delete PlayVariables->takeTopLevelItem(PlayVariables->indexOfTopLevelItem(systemVariables_) - 1);
+    };
+    fill(own, ownAt, ownAdd, ownRemove);
+    fill(
+        system, [group](int i) { return group->child(i); }, [group] { return new QTreeWidgetItem(group); },
+        [group](int count) {
+            while (group->childCount() > count)
+                delete group->takeChild(group->childCount() - 1);
+        });
+    systemVariables_->setText(1, QStringLiteral("%1").arg(system.size()));
+    fillingVariables_ = false;
+}
+
+void PlayWindow::SetVariableFromList(QTreeWidgetItem* item, int column)
+{
+    if (fillingVariables_ || column != 1 || item == systemVariables_)
+        return;
+    const std::optional<std::string> name = ToQuestText(item->text(0));
+    const std::optional<std::string> value = ToQuestText(item->text(1));
+    if (!Acting() || !name || !value) {
+        // Nothing taken: the row shows the game's value again.
+        if (session_ != nullptr)
+            ShowVariables(session_->Current());
+        if (!value)
+            PlayStatus->setText(RefusedTextMessage(item->text(1)));
+        return;
+    }
+    Action action;
+    action.Type = Action::Kind::SetVariable;
+    action.Text = *name;
+    action.Target = *value;
+    // Acting while the list's editor closes: the list is filled again once the edit is over.
+    QTimer::singleShot(0, this, [this, action] { Act(action); });
+}
+
+void PlayWindow::RefuseInput(const QString& message)
+{
+    // Said whole where the author looks: under the field, on the field, and to a screen reader.
+    PlayInputRefused->setText(message);
+    PlayInputRefused->setVisible(!message.isEmpty());
+    PlayInput->setToolTip(message);
+    PlayInput->setAccessibleDescription(message.isEmpty() ? QStringLiteral("Введите строку и нажмите Enter") : message);
+    if (!message.isEmpty()) {
+        PlayStatus->setText(message);
+        PlayStatus->setToolTip(message);
+        QAccessibleEvent alert(PlayInput, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&alert);
+        QAccessibleEvent shown(PlayInputRefused, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
     }
 }
 
@@ -748,6 +1020,19 @@ void PlayWindow::ShowStatus(const Screen& screen)
             labels << QStringLiteral("«%1»").arg(FromQuestText(label));
         labels.removeDuplicates();
         parts << QStringLiteral("Нет метки %1").arg(labels.join(QStringLiteral(", ")));
+    }
+    if (!missingPictures_.isEmpty()) {
+        QStringList named;
+        for (const QString& picture : missingPictures_)
+            named << QStringLiteral("«%1»").arg(picture);
+        named.removeDuplicates();
+        parts << QStringLiteral("Нет картинки %1").arg(named.join(QStringLiteral(", ")));
+    }
+    if (!screen.Sounds.empty()) {
+        QStringList named;
+        for (const std::string& sound : screen.Sounds)
+            named << QStringLiteral("«%1»").arg(FromQuestText(sound));
+        parts << QStringLiteral("Звук %1 не играется").arg(named.join(QStringLiteral(", ")));
     }
     if (screen.EndOfText)
         parts << QStringLiteral("Строки квеста кончились");
@@ -904,7 +1189,9 @@ bool PlayWindow::eventFilter(QObject* watched, QEvent* event)
 bool PlayWindow::HandleKey(QObject* watched, QKeyEvent* event)
 {
     const int key = event->key();
+    // The editor of a variable's value keeps its keys.
     if (session_ == nullptr || IsModifierKey(key) || watched == PlayInput ||
+        qobject_cast<QLineEdit*>(watched) != nullptr ||
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
         return false;
     if (watched == PlayInventory &&
@@ -951,23 +1238,62 @@ void PlayWindow::closeEvent(QCloseEvent* event)
     rebuildTimer_.stop();
     session_.reset();
     started_ = false;
+    // The next game opens where the author last had this one, which the settings keep.
+    placed_ = false;
     QWidget::closeEvent(event);
+}
+
+void PlayWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    RememberPlace();
+}
+
+void PlayWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    RememberPlace();
+}
+
+void PlayWindow::RememberPlace()
+{
+    // Only where the author put it: the window's own placing happens before it is shown.
+    if (placed_ && isVisible())
+        Remember(QStringLiteral("%1/geometry").arg(QLatin1String(kSettingsGroup)), geometry());
 }
 
 void PlayWindow::PlaceBesideEditor()
 {
-    const QRect editor = form_.frameGeometry();
     const QRect screen = form_.screen()->availableGeometry();
-    resize(kWidth, std::max(form_.height(), 400));
+    const QRect remembered = Setting(QStringLiteral("%1/geometry").arg(QLatin1String(kSettingsGroup))).toRect();
+    if (remembered.isValid() && screen.intersects(remembered)) {
+        setGeometry(remembered.intersected(screen));
+        return;
+    }
+    const QRect editor = form_.frameGeometry();
     // The frame the window manager adds is not known before the first show; the editor's is alike.
     const int frame = editor.width() - form_.width();
-    int x = editor.right() + 1 + kGap;
-    if (x + kWidth + frame > screen.right() + 1) {
-        x = editor.left() - kGap - kWidth - frame;
-        if (x < screen.left())
-            x = screen.right() + 1 - kWidth - frame;
+    const int frameHeight = editor.height() - form_.height();
+    const int height = std::min(std::max(form_.height(), 400), screen.height() - frameHeight);
+    const int right = screen.right() + 1 - (editor.right() + 1 + kGap) - frame;
+    const int left = editor.left() - kGap - screen.left() - frame;
+    // Beside the editor on the side with room, as narrow as it must be to fit there; where neither side
+    // has room for its controls, at the screen's right edge over the editor.
+    const int least = std::max(kMinimumWidth, minimumSizeHint().width());
+    int width = kWidth;
+    int x = 0;
+    if (right >= least && (right >= kWidth || right >= left)) {
+        width = std::min(kWidth, right);
+        x = editor.right() + 1 + kGap;
+    } else if (left >= least) {
+        width = std::min(kWidth, left);
+        x = editor.left() - kGap - width - frame;
+    } else {
+        width = std::min(kWidth, screen.width() - frame);
+        x = screen.right() + 1 - width - frame;
     }
-    move(std::max(x, screen.left()), editor.top());
+    resize(width, height);
+    move(std::max(x, screen.left()), std::max(editor.top(), screen.top()));
 }
 
 } // namespace talewright

@@ -11,15 +11,20 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QPushButton;
+class QMoveEvent;
+class QResizeEvent;
 class QScrollArea;
+class QTextCursor;
 class QTextBrowser;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QVBoxLayout;
 
 namespace talewright {
@@ -39,9 +44,13 @@ void InstallPlayWindow(QuestDocument& document, CommandRegistry& commands, Quest
 //   PlayInventory       "Инвентарь"    items with counts; Enter, a double-click or the menu key offers
 //                                      an item's actions
 //   PlayInventoryMenu   "Инвентарь…"   the general inventory actions, shown when the quest has some
-//   PlayVariables       "Переменные"   every variable and its value
+//   PlayVariables       "Переменные"   the quest's variables, then the system ones folded under
+//                                      "Системные"; F2 or a double-click edits a value, as a step
 //   PlayStatus                         what the game waits for, or why it stopped
 //   PlayInput           "Ввод"         shown while the game waits for a typed line; Enter gives it
+//   PlayInputRefused                   under the input, why a typed line was refused
+//   PlayMode            "Режим"        urqw, ripurq, dosurq, akurq: the quest's manifest.json names it,
+//                                      else the choice made last for the quest's folder
 //   PlayBack            "Назад"        Backspace: takes back the last choice, key or typed line
 //   PlayRestart         "Сначала"      F5: starts again from where this game started
 //   PlayLoadGame        "Загрузить"    restores the game's quick save
@@ -72,6 +81,8 @@ public:
     QTreeWidget* PlayVariables;
     QLabel* PlayStatus;
     QLineEdit* PlayInput;
+    QLabel* PlayInputRefused;
+    QComboBox* PlayMode;
     QPushButton* PlayBack;
     QPushButton* PlayRestart;
     QPushButton* PlayLoadGame;
@@ -80,12 +91,26 @@ public:
     // The push buttons of PlayButtons that are shown, in order.
     std::vector<QPushButton*> ShownButtons() const;
 
+    // The name under which the window keeps its place and the folders' modes.
+    static constexpr const char* kSettingsGroup = "PlayWindow";
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Play(std::string startLabel, const QString& title);
+    // mode: empty for the folder's own (its manifest's, else the one chosen last there).
+    void Play(std::string startLabel, const QString& title, QString mode = QString());
+    void ChooseMode(int index);
+    QString FolderMode();
+    // The picture's file in the quest's folder or below it; empty when there is none Qt can read.
+    QString PictureFile(const QString& named) const;
+    void InsertPicture(QTextCursor& cursor, const play::TextRun& run, QStringList& missing);
+    void SetVariableFromList(QTreeWidgetItem* item, int column);
+    void RefuseInput(const QString& message);
+    void RememberPlace();
     // The script of the quest as it is now; nullptr, with the reason shown, when it cannot be made.
     std::shared_ptr<const play::Script> MakeScript();
     void QuestChanged();
@@ -139,6 +164,16 @@ private:
     // Counts the screens shown, so that a menu left open across a step does nothing.
     std::uint64_t generation_ = 0;
     bool placed_ = false;
+    // What the game was started from, for a start in another mode.
+    std::string startLabel_;
+    QString title_;
+    QString folder_;
+    QString manifestMode_;
+    std::optional<bool> manifestHtml_;
+    QStringList missingPictures_;
+    // The variables list is being filled: its changes are no edits of the author's.
+    bool fillingVariables_ = false;
+    QTreeWidgetItem* systemVariables_ = nullptr;
     QTimer continueTimer_;
     QTimer pauseTimer_;
     QTimer rebuildTimer_;

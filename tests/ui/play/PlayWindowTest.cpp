@@ -17,12 +17,19 @@
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
@@ -55,6 +62,10 @@ private:
     PlayWindow* play() const { return form()->findChild<PlayWindow*>(QStringLiteral("PlayWindow")); }
     void prepare() override
     {
+        // The window's place and the folders' modes are kept in settings of the tests' own.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("talewright"), QStringLiteral("talewright")).remove(QStringLiteral("PlayWindow"));
+        QFile::remove(QDir(folder().path()).filePath(QStringLiteral("manifest.json")));
         if (play() != nullptr)
             play()->close();
         form()->BitBtn6->click();
@@ -109,10 +120,9 @@ private:
     }
     QString variable(const QString& name) const
     {
-        for (int i = 0; i < play()->PlayVariables->topLevelItemCount(); ++i)
-            if (play()->PlayVariables->topLevelItem(i)->text(0) == name)
-                return play()->PlayVariables->topLevelItem(i)->text(1);
-        return QStringLiteral("(none)");
+        const QList<QTreeWidgetItem*> found =
+            play()->PlayVariables->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        return found.isEmpty() ? QStringLiteral("(none)") : found.front()->text(1);
     }
     void choose(int index)
     {
@@ -165,6 +175,34 @@ private:
             QTest::keyClick(menu, Qt::Key_Return);
         });
         timer->start(20);
+    }
+
+    // Focus moved with Tab, as a person reaches a control without the mouse.
+    void tabTo(QWidget* target)
+    {
+        for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
+            key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+    }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(QDir(folder().path()).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QString remembered(const QString& key)
+    {
+        return QSettings(QStringLiteral("talewright"), QStringLiteral("talewright")).value(key).toString();
+    }
+    // The pictures in the text: their tooltips, and their sizes.
+    QList<QTextImageFormat> pictures() const
+    {
+        QList<QTextImageFormat> found;
+        for (QTextBlock block = play()->PlayText->document()->begin(); block.isValid(); block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                if (fragment.fragment().charFormat().isImageFormat())
+                    found << fragment.fragment().charFormat().toImageFormat();
+        return found;
     }
 
 private slots:
@@ -582,6 +620,211 @@ private slots:
         QVERIFY(play()->Session() == nullptr);
         playFromStart();
         QVERIFY(text().contains(QStringLiteral("Fresh")));
+    }
+    void modeIsChosenInTheWindowAndKeptForTheFolder()
+    {
+        loadExpanded("0|start|pln a ; b@@pln mode #urq_mode$\r\n");
+        const std::string project = saved();
+        playFromStart();
+        QCOMPARE(play()->PlayMode->currentText(), QStringLiteral("urqw"));
+        QVERIFY(text().contains(QStringLiteral("a ; b")));
+        tabTo(play()->PlayMode);
+        key(Qt::Key_Down);
+        QTRY_VERIFY(text().contains(QStringLiteral("mode ripurq")));
+        QVERIFY(!text().contains(QStringLiteral("; b")));
+        // The next game in this folder starts in the mode chosen; the quest's files say nothing of it.
+        play()->close();
+        playFromStart();
+        QCOMPARE(play()->PlayMode->currentText(), QStringLiteral("ripurq"));
+        QVERIFY(text().contains(QStringLiteral("mode ripurq")));
+        QCOMPARE(saved(), project);
+        QVERIFY(!QFile::exists(QDir(folder().path()).filePath(QStringLiteral("manifest.json"))));
+    }
+
+    void manifestNamesTheMode()
+    {
+        writeFile(QStringLiteral("manifest.json"),
+                  R"({"urq_mode": "dosurq", "game_encoding": "cp1251", "urqw_title": "T"})");
+        loadExpanded("0|start|pln a ; b@@pln mode #urq_mode$\r\n");
+        playFromStart();
+        QCOMPARE(play()->PlayMode->currentText(), QStringLiteral("dosurq"));
+        QVERIFY(text().contains(QStringLiteral("mode dosurq")));
+        // Another mode may be tried; the manifest still speaks for the folder.
+        tabTo(play()->PlayMode);
+        key(Qt::Key_Up);
+        QTRY_VERIFY(text().contains(QStringLiteral("mode ripurq")));
+        QVERIFY(remembered(QStringLiteral("PlayWindow/modes/") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(QDir::currentPath())))
+                    .isEmpty());
+        play()->close();
+        playFromStart();
+        QCOMPARE(play()->PlayMode->currentText(), QStringLiteral("dosurq"));
+    }
+
+    void picturesShowInTheText_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("present") << QByteArray("image pic.png") << 1 << QString() << QString();
+        QTest::newRow("subfolder, Windows path, other case")
+            << QByteArray("image pics\\Small.PNG") << 1 << QString() << QString();
+        QTest::newRow("bare name") << QByteArray("image = \"pic\"") << 1 << QString() << QString();
+        QTest::newRow("missing") << QByteArray("image nope.png") << 0 << QString()
+                                 << QStringLiteral("Нет картинки «nope.png»");
+        QTest::newRow("zero") << QByteArray("image=0") << 0 << QString() << QString();
+        QTest::newRow("empty") << QByteArray("image = \"\"") << 0 << QString() << QString();
+        QTest::newRow("not a picture") << QByteArray("image fake.png") << 0 << QString()
+                                       << QStringLiteral("Нет картинки «fake.png»");
+        QTest::newRow("leaves the folder")
+            << QByteArray("image ../outside.png") << 0 << QString() << QStringLiteral("Нет картинки «../outside.png»");
+        QTest::newRow("absolute path") << QByteArray("image /tmp/outside.png") << 0 << QString()
+                                       << QStringLiteral("Нет картинки «/tmp/outside.png»");
+    }
+    void picturesShowInTheText()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(int, shown);
+        QFETCH(QString, caption);
+        QFETCH(QString, said);
+        QImage wide(2000, 100, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(QDir(folder().path()).filePath(QStringLiteral("pic.png"))));
+        QVERIFY(QDir(folder().path()).mkpath(QStringLiteral("pics")));
+        QImage small(40, 30, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        QVERIFY(small.save(QDir(folder().path()).filePath(QStringLiteral("pics/small.png"))));
+        writeFile(QStringLiteral("fake.png"), "not a picture");
+        QVERIFY(wide.save(QStringLiteral("/tmp/outside.png")));
+        QVERIFY(wide.save(QDir(folder().path()).filePath(QStringLiteral("../outside.png"))));
+
+        loadExpanded("0|start|pln x\r\n");
+        quest().SetNode(quest().TopLevel(0), "start", code.toStdString() + "@@pln after");
+        playFromStart();
+        const QList<QTextImageFormat> found = pictures();
+        QCOMPARE(static_cast<int>(found.size()), shown);
+        QVERIFY(!text().contains(QLatin1Char('[')));
+        QVERIFY(!text().contains(QLatin1Char('0')));
+        QVERIFY(text().contains(QStringLiteral("after")));
+        if (shown == 1) {
+            const QTextImageFormat picture = found.front();
+            QVERIFY(picture.width() <= play()->PlayText->viewport()->width());
+            QVERIFY(picture.width() > 0);
+            QCOMPARE(picture.toolTip(), caption);
+            QCOMPARE(picture.property(QTextFormat::ImageAltText).toString(), caption);
+            QVERIFY(
+                !play()->PlayText->document()->resource(QTextDocument::ImageResource, QUrl(picture.name())).isNull());
+        }
+        if (said.isEmpty())
+            QVERIFY2(!status().contains(QStringLiteral("картинк")), qPrintable(status()));
+        else
+            QVERIFY2(status().contains(said), qPrintable(status()));
+        QFile::remove(QDir(folder().path()).filePath(QStringLiteral("../outside.png")));
+        QFile::remove(QStringLiteral("/tmp/outside.png"));
+    }
+
+    void soundsAreNamedInTheStatus()
+    {
+        load("0|start|music theme.mp3@@play door.wav@@pln x\r\n");
+        playFromStart();
+        QVERIFY2(status().contains(QStringLiteral("«theme.mp3», «door.wav»")), qPrintable(status()));
+    }
+
+    void refusedLineIsSaidWholeOnTheField()
+    {
+        load("0|ask|input name@@pln Hi, #name$!\r\n");
+        playFromStart();
+        QCOMPARE(state(), play::Waiting::Input);
+        test::WindowType(play(), "Bo");
+        // A character Windows-1251 lacks, as a keyboard layout types it.
+        const QString smile(QChar(0x263A));
+        QTest::sendKeyEvent(QTest::Click, play()->windowHandle(), Qt::Key_unknown, smile, Qt::NoModifier);
+        QTRY_COMPARE(play()->PlayInput->text(), QStringLiteral("Bo") + smile);
+        key(Qt::Key_Return);
+        QCOMPARE(state(), play::Waiting::Input);
+        QLabel* note = play()->findChild<QLabel*>(QStringLiteral("PlayInputRefused"));
+        QVERIFY(note != nullptr);
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().contains(smile));
+        QVERIFY(note->wordWrap());
+        QVERIFY(play()->PlayInput->accessibleDescription().contains(smile));
+        QVERIFY(play()->PlayInput->toolTip().contains(smile));
+        // Mending the line takes the notice away.
+        key(Qt::Key_Backspace);
+        QVERIFY(!note->isVisible());
+        QVERIFY(!play()->PlayInput->accessibleDescription().contains(smile));
+        key(Qt::Key_Return);
+        QVERIFY(text().contains(QStringLiteral("Hi, Bo!")));
+    }
+
+    void windowOpensBesideTheEditor_data()
+    {
+        QTest::addColumn<QRect>("editor");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("room on the right") << QRect(0, 0, 300, 400) << false;
+        QTest::newRow("room on the left") << QRect(500, 0, 290, 400) << false;
+        QTest::newRow("shrunk to fit") << QRect(0, 0, 366, 400) << true;
+    }
+    void windowOpensBesideTheEditor()
+    {
+        QFETCH(QRect, editor);
+        QFETCH(bool, shrunk);
+        const QRect before = form()->geometry();
+        form()->setGeometry(editor);
+        loadExpanded(kRooms);
+        playFromStart();
+        const QRect placed = play()->frameGeometry();
+        QCOMPARE(play()->width() < 460, shrunk);
+        QVERIFY(!placed.intersects(form()->frameGeometry()));
+        QVERIFY(form()->screen()->availableGeometry().contains(placed));
+        // Where the author puts it, the window opens again, also in the next run (the settings).
+        const QPoint moved = placed.topLeft() + QPoint(0, 50);
+        play()->windowHandle()->setFramePosition(moved);
+        QTRY_COMPARE(play()->frameGeometry().topLeft(), moved);
+        test::WindowClose(play());
+        QVERIFY(!play()->isVisible());
+        playFromStart();
+        QCOMPARE(play()->frameGeometry().topLeft(), moved);
+        form()->setGeometry(before);
+    }
+
+    void variablesOfTheQuestFirstAndEditedAsAStep()
+    {
+        load("0|start|x = 1@@pln x is #x$@@btn start, Again\r\n");
+        playFromStart();
+        QTreeWidget* list = play()->PlayVariables;
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("x"));
+        QTreeWidgetItem* system = list->topLevelItem(list->topLevelItemCount() - 1);
+        QCOMPARE(system->text(0), QStringLiteral("Системные"));
+        QVERIFY(!system->isExpanded());
+        QStringList systemNames;
+        for (int i = 0; i < system->childCount(); ++i)
+            systemNames << system->child(i)->text(0);
+        QVERIFY(systemNames.contains(QStringLiteral("urq_mode")));
+        QVERIFY(systemNames.contains(QStringLiteral("tokens_delim")));
+        for (int i = 0; i + 1 < list->topLevelItemCount(); ++i)
+            QVERIFY(!systemNames.contains(list->topLevelItem(i)->text(0)));
+
+        // A click on the value, F2, a new value and Enter.
+        const QRect cell = list->visualItemRect(list->topLevelItem(0));
+        Click(list->viewport(), QPoint(list->columnViewportPosition(1) + 10, cell.center().y()));
+        key(Qt::Key_F2);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+        key(Qt::Key_A, Qt::ControlModifier);
+        test::WindowType(play(), "7");
+        key(Qt::Key_Return);
+        QTRY_COMPARE(variable(QStringLiteral("x")), QStringLiteral("7"));
+        QCOMPARE(play()->Session()->Log().size(), std::size_t(1));
+        QCOMPARE(play()->Session()->Log().back().Type, play::Action::Kind::SetVariable);
+        choose(0);
+        QVERIFY(text().contains(QStringLiteral("x is 1")));
+        // Backspace takes back the choice, then the change.
+        key(Qt::Key_Backspace);
+        QCOMPARE(variable(QStringLiteral("x")), QStringLiteral("7"));
+        key(Qt::Key_Backspace);
+        QCOMPARE(variable(QStringLiteral("x")), QStringLiteral("1"));
+        QVERIFY(play()->Session()->Log().empty());
     }
 };
 
