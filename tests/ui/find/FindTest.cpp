@@ -376,6 +376,9 @@ private slots:
                 QVERIFY(dialog != nullptr);
                 QCOMPARE(dialog->NewLabel->text(), QStringLiteral("Hall"));
                 QCOMPARE(dialog->NewLabel->selectedText(), QStringLiteral("Hall"));
+                // Keys go to the field once the dialog has the keyboard, as a person waits to see it.
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                QTRY_VERIFY(dialog->NewLabel->hasFocus());
                 test::WindowType(dialog, "Tower");
                 test::WindowKey(dialog, Qt::Key_Return);
             },
