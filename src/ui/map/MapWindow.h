@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "map/MapGraph.h"
+#include "map/MapLayout.h"
+
+#include <QBasicTimer>
+#include <QFutureWatcher>
+#include <QGraphicsView>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QGraphicsScene;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace talewright {
+
+class MapBoxItem;
+class MapArrowItem;
+class TForm1;
+
+// The map's canvas: zoom with Ctrl+wheel, Ctrl+plus and Ctrl+minus, fit with Ctrl+0, pan by dragging
+// or with Ctrl and the arrow keys; the arrow keys alone go from box to box.
+class MapView : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    explicit MapView(QWidget* parent);
+    void Zoom(double factor);
+    void Fit();
+
+signals:
+    void KeyPressed(QKeyEvent* event);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The quest as a map ("Карта", Ctrl+M), not modal, beside the main window: the locations as boxes
+// and every way a player goes between them as arrows, around the current location or for the whole
+// quest. A click on a box does what a click on its node in the tree does, a double-click or Enter
+// opens its dialog; the map follows every change of the quest.
+//
+//   MapView       the canvas
+//   MapDepth      "Глубина": how many steps each way from the current location; + and − change it
+//   MapWhole      "Вся карта": every location instead
+//   MapSave       "Сохранить…": the map as SVG or PNG
+//   MapProgress   shown while a large map is laid out
+//   MapCancel     "Отмена": gives that layout up
+//   MapStatus     how many boxes and arrows, or why there are none
+class MapWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MapWindow(TForm1& form);
+    ~MapWindow() override;
+
+    static constexpr int kMinDepth = 1;
+    static constexpr int kMaxDepth = 5;
+    // A map of more boxes than this is laid out off the window's thread.
+    static constexpr std::size_t kLaidOutAside = 150;
+
+    MapView* View;
+    QLabel* MapDepth;
+    QToolButton* MapWhole;
+    QPushButton* MapSave;
+    QProgressBar* MapProgress;
+    QPushButton* MapCancel;
+    QLabel* MapStatus;
+
+    // Opens the map, or brings it to the front, around the current node's location.
+    void Open();
+    void SetDepth(int depth);
+    int Depth() const { return depth_; }
+    void SetWhole(bool whole);
+    // Writes what the map shows; the file's suffix chooses SVG or PNG. False when it cannot be written.
+    bool SaveTo(const QString& path);
+
+    // What the map shows, once laid out: its graph and the items drawn for it, by the graph's order.
+    const TMapGraph& Graph() const { return graph_; }
+    const std::vector<MapBoxItem*>& Boxes() const { return boxItems_; }
+    const std::vector<MapArrowItem*>& Arrows() const { return arrowItems_; }
+    // The box the keyboard is on; SIZE_MAX for none.
+    std::size_t FocusedBox() const { return focused_; }
+    // Whether a layout is under way off the window's thread.
+    bool LayingOut() const;
+    // Makes the map again now rather than at the next turn of the event loop.
+    void RefreshNow();
+    // The location being played, drawn highlighted, and the way the game took to it.
+    void SetPlayed(const Node* location, std::vector<const Node*> path);
+
+    // The accessible names of boxes and arrows.
+    QString BoxName(std::size_t box) const;
+    QString ArrowName(std::size_t arrow) const;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Schedule();
+    void Refresh();
+    void Draw(TMapGraph graph, TMapLayout layout, bool keepView);
+    std::vector<TMapRect> Sizes(const TMapGraph& graph) const;
+    void Cancel();
+    void FocusBox(std::size_t box, bool centre);
+    void KeyOnView(QKeyEvent* event);
+    void Activated(std::size_t box, bool open);
+    void SaveAs();
+    void UpdateDepthText();
+    void UpdateHighlights();
+    // Whether the new graph has the same boxes and arrows as the one shown, so nothing needs to move.
+    bool SameShape(const TMapGraph& graph) const;
+    const Node* Centre() const;
+
+    TForm1& form_;
+    QGraphicsScene* scene_;
+    int depth_ = 2;
+    bool whole_ = false;
+    TMapGraph graph_;
+    TMapLayout layout_;
+    std::vector<MapBoxItem*> boxItems_;
+    std::vector<MapArrowItem*> arrowItems_;
+    std::size_t focused_ = SIZE_MAX;
+    const Node* played_ = nullptr;
+    std::vector<const Node*> playedPath_;
+    QBasicTimer refresh_;
+    struct TPending {
+        TMapGraph Graph;
+        TMapLayout Layout;
+    };
+    QFutureWatcher<TPending>* pending_;
+    // Bumped by every new request: a layout that finishes for an older one is dropped.
+    std::uint64_t request_ = 0;
+    std::uint64_t pendingRequest_ = 0;
+    // What was drawn last: whole or around which location, so that the view keeps its place.
+    const Node* drawnCentre_ = nullptr;
+    bool drawnWhole_ = false;
+};
+
+} // namespace talewright
