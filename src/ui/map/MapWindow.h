@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace talewright {
 
 class MapBoxItem;
 class MapArrowItem;
+class Node;
 class TForm1;
 
 // The map's canvas: zoom with Ctrl+wheel, Ctrl+plus and Ctrl+minus, fit with Ctrl+0, pan by dragging
@@ -37,11 +39,22 @@ public:
 
 signals:
     void KeyPressed(QKeyEvent* event);
+    // A click on a box that did not drag, or a double-click (open).
+    void BoxClicked(std::size_t box, bool open);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QPoint pressedAt_;
 };
+
+// Ctrl+M in the main window opens the map.
+void InstallMapWindow(TForm1& form);
 
 // The quest as a map ("Карта", Ctrl+M), not modal, beside the main window: the locations as boxes
 // and every way a player goes between them as arrows, around the current location or for the whole
@@ -93,8 +106,6 @@ public:
     bool LayingOut() const;
     // Makes the map again now rather than at the next turn of the event loop.
     void RefreshNow();
-    // The location being played, drawn highlighted, and the way the game took to it.
-    void SetPlayed(const Node* location, std::vector<const Node*> path);
 
     // The accessible names of boxes and arrows.
     QString BoxName(std::size_t box) const;
@@ -107,7 +118,8 @@ protected:
 private:
     void Schedule();
     void Refresh();
-    void Draw(TMapGraph graph, TMapLayout layout, bool keepView);
+    void Draw(TMapGraph graph, TMapLayout layout);
+    void StepFrom(int key);
     std::vector<TMapRect> Sizes(const TMapGraph& graph) const;
     void Cancel();
     void FocusBox(std::size_t box, bool centre);
@@ -116,6 +128,7 @@ private:
     void SaveAs();
     void UpdateDepthText();
     void UpdateHighlights();
+    void GameMoved();
     // Whether the new graph has the same boxes and arrows as the one shown, so nothing needs to move.
     bool SameShape(const TMapGraph& graph) const;
     const Node* Centre() const;
@@ -129,8 +142,11 @@ private:
     std::vector<MapBoxItem*> boxItems_;
     std::vector<MapArrowItem*> arrowItems_;
     std::size_t focused_ = SIZE_MAX;
-    const Node* played_ = nullptr;
-    std::vector<const Node*> playedPath_;
+    // The quest's row of the location where the game waited after each step of the player; none for
+    // a step that ended outside a location.
+    std::vector<std::optional<std::size_t>> playedPath_;
+    // The quest changed since the map was made: its boxes' nodes may be gone.
+    bool stale_ = true;
     QBasicTimer refresh_;
     struct TPending {
         TMapGraph Graph;
@@ -140,9 +156,6 @@ private:
     // Bumped by every new request: a layout that finishes for an older one is dropped.
     std::uint64_t request_ = 0;
     std::uint64_t pendingRequest_ = 0;
-    // What was drawn last: whole or around which location, so that the view keeps its place.
-    const Node* drawnCentre_ = nullptr;
-    bool drawnWhole_ = false;
 };
 
 } // namespace talewright
