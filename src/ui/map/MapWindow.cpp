@@ -5,12 +5,14 @@
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/map/MapItems.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/document/QuestDocument.h"
 #include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetricsF>
@@ -104,15 +106,16 @@ void MapView::mouseDoubleClickEvent(QMouseEvent* event)
     QGraphicsView::mouseDoubleClickEvent(event);
 }
 
-void InstallMapWindow(TForm1& form)
+void InstallMapWindow(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree)
 {
-    auto* window = new MapWindow(form);
-    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), &form), &QShortcut::activated, window,
-                     &MapWindow::Open);
+    auto* window = new MapWindow(document, commands, tree);
+    commands.Add(QStringLiteral("Map"), QStringLiteral("Карта"), {QKeySequence(Qt::CTRL | Qt::Key_M)},
+                 [window] { window->Open(); }, CommandRegistry::AnyNode);
 }
 
-MapWindow::MapWindow(TForm1& form)
-    : QWidget(&form, Qt::Window), form_(form), scene_(new QGraphicsScene(this)),
+MapWindow::MapWindow(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree)
+    : QWidget(tree.window(), Qt::Window), document_(document), commands_(commands), tree_(tree),
+      model_(*static_cast<QuestTreeModel*>(tree.model())), scene_(new QGraphicsScene(this)),
       pending_(new QFutureWatcher<TPending>(this))
 {
     setObjectName(QStringLiteral("MapWindow"));
@@ -171,14 +174,10 @@ MapWindow::MapWindow(TForm1& form)
         Draw(std::move(result.Graph), std::move(result.Layout));
     });
 
-    QuestTreeModel* model = form_.TreeModel();
-    const auto changed = [this] { Schedule(); };
-    connect(model, &QAbstractItemModel::dataChanged, this, changed);
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(model, &QAbstractItemModel::modelReset, this, changed);
-    connect(form_.TV, &QAbstractItemView::clicked, this, changed);
-    if (auto* play = form_.findChild<PlayWindow*>())
+    // Every change of the quest, and another current location, is drawn at the next turn of the loop.
+    connect(&document_, &QuestDocument::Changed, this, &MapWindow::Schedule);
+    connect(&document_, &QuestDocument::CurrentChanged, this, &MapWindow::Schedule);
+    if (auto* play = tree.window()->findChild<PlayWindow*>())
         connect(play, &PlayWindow::GameMoved, this, &MapWindow::GameMoved);
 }
 
@@ -191,8 +190,9 @@ MapWindow::~MapWindow()
 void MapWindow::Open()
 {
     if (!isVisible()) {
-        const QRect editor = form_.frameGeometry();
-        const QRect screen = form_.screen()->availableGeometry();
+        const QWidget& editor_window = *tree_.window();
+        const QRect editor = editor_window.frameGeometry();
+        const QRect screen = editor_window.screen()->availableGeometry();
         int x = editor.right() + 9;
         if (x + width() > screen.right())
             x = std::max(screen.left(), screen.right() - width());
@@ -267,18 +267,18 @@ void MapWindow::RefreshNow()
 
 const Node* MapWindow::Centre() const
 {
-    const Node* node = form_.Quest().CurrentNode();
-    if (node == nullptr && form_.Quest().TopLevelCount() > 0)
-        node = form_.Quest().TopLevel(0);
+    const Node* node = document_.CurrentNode();
+    if (node == nullptr && document_.Quest().TopLevelCount() > 0)
+        node = document_.Quest().TopLevel(0);
     return node != nullptr && node->Parent() != nullptr ? node->Parent() : node;
 }
 
 void MapWindow::Refresh()
 {
     stale_ = false;
-    const Quest& quest = form_.Quest();
-    QuestTreeModel* model = form_.TreeModel();
-    const TResolveTarget resolve = [model](std::string_view target) { return model->TargetLocation(target); };
+    const Quest& quest = document_.Quest();
+    // The tree's model keeps the locations by label for the marks; the map looks targets up there.
+    const TResolveTarget resolve = [this](std::string_view target) { return model_.TargetLocation(target); };
     TMapGraph graph = whole_ ? WholeMap(quest, resolve) : Neighbourhood(quest, Centre(), depth_, resolve);
     ++request_;
     if (SameShape(graph)) {
@@ -409,7 +409,7 @@ void MapWindow::Draw(TMapGraph graph, TMapLayout layout)
 void MapWindow::UpdateHighlights()
 {
     const Node* centre = whole_ ? nullptr : Centre();
-    const Quest& quest = form_.Quest();
+    const Quest& quest = document_.Quest();
     const auto located = [&quest](std::optional<std::size_t> row) {
         return row.has_value() ? static_cast<const Node*>(quest.TopLevel(*row)) : nullptr;
     };
@@ -436,7 +436,7 @@ void MapWindow::UpdateHighlights()
 
 void MapWindow::GameMoved()
 {
-    const PlayWindow* play = form_.findChild<PlayWindow*>();
+    const PlayWindow* play = tree_.window()->findChild<PlayWindow*>();
     const play::Session* session = play == nullptr || !play->isVisible() ? nullptr : play->Session();
     if (session == nullptr) {
         playedPath_.clear();
@@ -542,12 +542,12 @@ void MapWindow::Activated(std::size_t box, bool open)
         RefreshNow();
     if (box >= graph_.Boxes.size() || graph_.Boxes[box].Location == nullptr)
         return;
-    const Node* location = graph_.Boxes[box].Location;
+    // The quest hands out its nodes as const; the document shows them for editing.
+    Node* location = const_cast<Node*>(graph_.Boxes[box].Location);
     focused_ = box;
-    form_.TV->setCurrentIndex(form_.TreeModel()->IndexOf(location));
-    form_.TVClick();
+    document_.Show(location);
     if (open)
-        form_.TVDblClick();
+        commands_.Command(QStringLiteral("EditNode"))->trigger();
     RefreshNow();
 }
 

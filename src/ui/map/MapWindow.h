@@ -24,8 +24,11 @@ namespace talewright {
 
 class MapBoxItem;
 class MapArrowItem;
+class CommandRegistry;
 class Node;
-class TForm1;
+class QuestDocument;
+class QuestTreeModel;
+class QuestTreeView;
 
 // The map's canvas: zoom with Ctrl+wheel, Ctrl+plus and Ctrl+minus, fit with Ctrl+0, pan by dragging
 // or with Ctrl and the arrow keys; the arrow keys alone go from box to box.
@@ -53,8 +56,8 @@ private:
     QPoint pressedAt_;
 };
 
-// Ctrl+M in the main window opens the map.
-void InstallMapWindow(TForm1& form);
+// "Карта" (Ctrl+M) opens the map: a command of the main window and of the tree's menu.
+void InstallMapWindow(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree);
 
 // The quest as a map ("Карта", Ctrl+M), not modal, beside the main window: the locations as boxes
 // and every way a player goes between them as arrows, around the current location or for the whole
@@ -72,7 +75,7 @@ class MapWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MapWindow(TForm1& form);
+    MapWindow(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree);
     ~MapWindow() override;
 
     static constexpr int kMinDepth = 1;
@@ -133,7 +136,10 @@ private:
     bool SameShape(const TMapGraph& graph) const;
     const Node* Centre() const;
 
-    TForm1& form_;
+    QuestDocument& document_;
+    CommandRegistry& commands_;
+    QuestTreeView& tree_;
+    QuestTreeModel& model_;
     QGraphicsScene* scene_;
     int depth_ = 2;
     bool whole_ = false;
