@@ -60,7 +60,7 @@ void MapView::Zoom(double factor)
 void MapView::Fit()
 {
     if (scene() != nullptr)
-        fitInView(scene()->sceneRect(), Qt::KeepAspectRatio);
+        fitInView(scene()->itemsBoundingRect(), Qt::KeepAspectRatio);
 }
 
 void MapView::wheelEvent(QWheelEvent* event)
@@ -111,6 +111,9 @@ void InstallMapWindow(QuestDocument& document, CommandRegistry& commands, QuestT
     auto* window = new MapWindow(document, commands, tree);
     commands.Add(QStringLiteral("Map"), QStringLiteral("Карта"), {QKeySequence(Qt::CTRL | Qt::Key_M)},
                  [window] { window->Open(); }, CommandRegistry::AnyNode);
+    // An edit undone from the map shows there at once.
+    commands.AlsoIn(QStringLiteral("Undo"), *window);
+    commands.AlsoIn(QStringLiteral("Redo"), *window);
 }
 
 MapWindow::MapWindow(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree)
@@ -384,7 +387,10 @@ void MapWindow::Draw(TMapGraph graph, TMapLayout layout)
         boxItems_[i]->SetBox(graph_.Boxes[i], BoxName(i));
     for (std::size_t i = 0; i < arrowItems_.size(); ++i)
         arrowItems_[i]->SetArrow(graph_.Arrows[i], ArrowName(i), graph_.Boxes[graph_.Arrows[i].To].Stub());
-    scene_->setSceneRect(0, 0, layout_.Width + 2 * kMargin, layout_.Height + 2 * kMargin);
+    // Room around the map, so that the view can keep any box where it was, however small the map.
+    const QSizeF room = View->viewport()->size();
+    scene_->setSceneRect(QRectF(0, 0, layout_.Width + 2 * kMargin, layout_.Height + 2 * kMargin)
+                             .adjusted(-room.width(), -room.height(), room.width(), room.height()));
 
     const std::size_t focus = graph_.BoxOf(anchor);
     focused_ = SIZE_MAX;
@@ -602,7 +608,7 @@ QString MapWindow::ArrowName(std::size_t arrow) const
 
 bool MapWindow::SaveTo(const QString& path)
 {
-    const QRectF source = scene_->sceneRect();
+    const QRectF source = scene_->itemsBoundingRect().adjusted(-12, -12, 12, 12);
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgGenerator generator;
         generator.setFileName(path);

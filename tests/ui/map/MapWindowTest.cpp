@@ -9,11 +9,15 @@
 #include "ui/dialogs/Unit3.h"
 #include "ui/map/MapItems.h"
 #include "ui/map/MapWindow.h"
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/mainwindow/Unit1.h"
 #include "ui/play/PlayWindow.h"
+#include "ui/tree/QuestTreeModel.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -200,7 +204,7 @@ private slots:
         QCOMPARE(labels(), (QSet<QString>{"Cave", "Start"}));
         test::WindowKey(map(), Qt::Key_Plus);
         QCOMPARE(map()->Depth(), 2);
-        QCOMPARE(labels(), (QSet<QString>{"Cave", "Start", "Hall"}));
+        QCOMPARE(labels(), (QSet<QString>{"Cave", "Start", "Hall", "Nowhere"}));
 
         bool shown = false;
         test::WhenShown(Forms().Form3, [&] {
@@ -226,10 +230,11 @@ private slots:
         form()->History()->SetNode(quest().TopLevel(0), "Start", "pln Good day@@goto Hall@@goto Cellar");
         QCoreApplication::processEvents();
         QVERIFY(arrows().contains(QStringLiteral("Start goto Cellar")));
-        test::WindowKey(form(), Qt::Key_Z, Qt::ControlModifier);
+        // Undo and redo from the map.
+        test::WindowKey(map(), Qt::Key_Z, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QVERIFY(!arrows().contains(QStringLiteral("Start goto Cellar")));
-        test::WindowKey(form(), Qt::Key_Y, Qt::ControlModifier);
+        test::WindowKey(map(), Qt::Key_Y, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QVERIFY(arrows().contains(QStringLiteral("Start goto Cellar")));
 
@@ -252,12 +257,17 @@ private slots:
         test::WindowKey(form(), Qt::Key_M, Qt::ControlModifier);
         settle();
         QVERIFY(!box("Start")->Played());
+        QCoreApplication::processEvents();
+        form()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+        QTRY_COMPARE(QApplication::activeWindow(), form());
         test::WindowKey(form(), Qt::Key_F5);
         auto* play = form()->findChild<PlayWindow*>(QStringLiteral("PlayWindow"));
         QTRY_VERIFY(play->isVisible());
         QTRY_VERIFY(box("Start")->Played());
         QVERIFY(!map()->Arrows()[0]->Taken());
         QVERIFY(QTest::qWaitForWindowActive(play));
+        QTRY_COMPARE(QApplication::activeWindow(), play);
         test::WindowKey(play, Qt::Key_1);
         QTRY_VERIFY(box("Room")->Played());
         QVERIFY(!box("Start")->Played());
