@@ -9,7 +9,7 @@
 #include "model/Quest.h"
 #include "model/References.h"
 #include "script/CodeLine.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 #include "ui/CodePage.h"
 #include "ui/document/QuestDocument.h"
 #include "ui/document/QuestHistory.h"

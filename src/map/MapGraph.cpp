@@ -4,7 +4,9 @@
 #include "model/Node.h"
 #include "model/Quest.h"
 #include "script/Fields.h"
-#include "script/LabelReferences.h"
+#include "urq/Blanks.h"
+#include "urq/LabelReferences.h"
+#include "urq/Labels.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,18 +19,10 @@ namespace talewright {
 
 namespace {
 
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
+// Labels as the marks trim them.
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return TrimControlAndSpace(text);
 }
 
 // CommandTarget has told that the command is a goto, proc or btn; its first letter tells which.

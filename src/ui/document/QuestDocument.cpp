@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/document/QuestDocument.h"
 
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 #include "ui/CodePage.h"
 #include "ui/document/QuestHistory.h"
 

@@ -2,7 +2,7 @@
 #include "ui/find/FindTools.h"
 
 #include "model/References.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/commands/CommandRegistry.h"

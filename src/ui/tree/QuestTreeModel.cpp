@@ -2,7 +2,7 @@
 #include "ui/tree/QuestTreeModel.h"
 
 #include "model/Quest.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 #include "script/Text.h"
 #include "ui/CodePage.h"
 #include "ui/document/QuestDocument.h"
