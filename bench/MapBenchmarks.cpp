@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map of a quest: the neighbourhood of a location of the huge quest, made and laid out within a
 // frame, and whole maps of 200 and 2,000 locations, with what the map holds beside the file's size.
+// Times are the processor's: the layout runs on one thread, and a busy machine stretches the wall clock.
 #include "BenchSupport.h"
 #include "QuestGenerator.h"
 
@@ -11,7 +12,7 @@
 #include "model/Quest.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -77,12 +78,15 @@ void Neighbourhood2(benchmark::State& state)
     std::size_t runs = 0;
     std::size_t mostBoxes = 0;
     std::size_t mostBytes = 0;
+    double graphMs = 0;
     for (auto _ : state) {
         row = (row + 7919) % huge->quest.TopLevelCount();
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         const TMapGraph graph = Neighbourhood(huge->quest, huge->quest.TopLevel(row), 2, resolve);
+        const std::clock_t made = std::clock();
         const TMapLayout layout = LayOutMap(graph, Sizes(graph));
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = static_cast<double>(std::clock() - start) * 1e3 / CLOCKS_PER_SEC;
+        graphMs += static_cast<double>(made - start) * 1e3 / CLOCKS_PER_SEC;
         mostBoxes = std::max(mostBoxes, graph.Boxes.size());
         mostBytes = std::max(mostBytes, HeldBytes(graph, layout));
         if (graph.Boxes.size() <= 200) {
@@ -94,6 +98,7 @@ void Neighbourhood2(benchmark::State& state)
     state.counters["boxes_max"] = static_cast<double>(mostBoxes);
     state.counters["ms_mean"] = runs == 0 ? 0 : sumMs / static_cast<double>(runs);
     state.counters["ms_worst"] = worstMs;
+    state.counters["graph_ms_mean"] = graphMs / static_cast<double>(state.iterations());
     state.counters["held_per_file"] = static_cast<double>(mostBytes) / static_cast<double>(huge->projectBytes);
 }
 
@@ -104,10 +109,10 @@ void WholeMapOf(benchmark::State& state, std::size_t locations)
     double seconds = 0;
     std::size_t arrows = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         const TMapGraph graph = WholeMap(corpus->quest, resolve);
         const TMapLayout layout = LayOutMap(graph, Sizes(graph));
-        seconds = std::max(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds = std::max(seconds, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
         arrows = graph.Arrows.size();
     }
     state.counters["arrows"] = static_cast<double>(arrows);
@@ -124,8 +129,8 @@ int main(int argc, char** argv)
         return 2;
     root = std::make_unique<TemporaryFolder>();
     benchmark::RegisterBenchmark("MapNeighbourhood2/huge", Neighbourhood2)->Unit(benchmark::kMillisecond)->Iterations(200);
-    benchmark::RegisterBenchmark("WholeMap/200", WholeMapOf, 200)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("WholeMap/2000", WholeMapOf, 2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("WholeMap/200", WholeMapOf, 200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WholeMap/2000", WholeMapOf, 2000)->Unit(benchmark::kMillisecond);
     const int status = RunAndSummarise({
         Comparison::Counted("Map at depth 2 of the huge quest, worst ms (up to 200 boxes)", "MapNeighbourhood2/huge",
                             "ms_worst", 16),

@@ -21,6 +21,13 @@ std::mutex& EngineLock()
     return lock;
 }
 
+// Made once: making a context reads the engine's list of plugins again.
+GVC_t* Context()
+{
+    static GVC_t* const context = gvContext();
+    return context;
+}
+
 std::string Inches(double points)
 {
     return std::to_string(points / 72.0);
@@ -109,7 +116,7 @@ TMapLayout LayOutMap(const TMapGraph& graph, const std::vector<TMapRect>& sizes)
         return layout;
 
     const std::lock_guard<std::mutex> hold(EngineLock());
-    GVC_t* context = gvContext();
+    GVC_t* context = Context();
     Agraph_t* g = agopen(const_cast<char*>("map"), Agdirected, nullptr);
     Set(g, "rankdir", "LR");
     Set(g, "nodesep", "0.25");
@@ -174,7 +181,6 @@ TMapLayout LayOutMap(const TMapGraph& graph, const std::vector<TMapRect>& sizes)
     }
     gvFreeLayout(context, g);
     agclose(g);
-    gvFreeContext(context);
     return layout;
 }
 
