@@ -15,6 +15,7 @@
 #include "ui/document/QuestHistory.h"
 #include "ui/find/FindTools.h"
 #include "ui/document/QuestHistory.h"
+#include "ui/map/MapWindow.h"
 #include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
@@ -184,6 +185,7 @@ void TForm1::FormCreate()
     RegisterCommands();
     InstallFindTools(*document_, *commands_, *TV, *RE);
     InstallPlayWindow(*document_, *commands_, *TV);
+    InstallMapWindow(*document_, *commands_, *TV);
 }
 
 void TForm1::RegisterCommands()
