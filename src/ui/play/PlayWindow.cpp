@@ -723,6 +723,7 @@ void PlayWindow::Show()
         PlayInput->setFocus();
     else if (focusInButtons || focused == nullptr || focused == PlayInput || !focused->isVisible())
         (buttonsShown_ > 0 ? static_cast<QWidget*>(buttonPool_.front()) : PlayText)->setFocus();
+    emit GameMoved();
 }
 
 void PlayWindow::ShowNothing(const QString& status)
@@ -746,6 +747,7 @@ void PlayWindow::ShowNothing(const QString& status)
     PlayShowLocation->setEnabled(false);
     PlayStatus->setText(status);
     PlayStatus->setToolTip(status);
+    emit GameMoved();
 }
 
 void PlayWindow::ShowText(const Screen& screen)
@@ -1241,6 +1243,7 @@ void PlayWindow::closeEvent(QCloseEvent* event)
     // The next game opens where the author last had this one, which the settings keep.
     placed_ = false;
     QWidget::closeEvent(event);
+    emit GameMoved();
 }
 
 void PlayWindow::moveEvent(QMoveEvent* event)

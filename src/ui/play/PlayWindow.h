@@ -94,6 +94,10 @@ public:
     // The name under which the window keeps its place and the folders' modes.
     static constexpr const char* kSettingsGroup = "PlayWindow";
 
+signals:
+    // The game shows another screen, or ended.
+    void GameMoved();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
