@@ -5,6 +5,7 @@
 
 #include "urq/Blanks.h"
 #include "urq/Labels.h"
+#include "urq/Statement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,9 +99,8 @@ Statement ReadStatement(std::string_view text)
 {
     Statement statement;
     text = TrimStartJs(text);
-    const std::size_t space = text.find(' ');
-    const std::string word = FoldCase(text.substr(0, space));
-    const std::string_view argument = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    const auto [first, argument] = FirstWord(text);
+    const std::string word = FoldCase(first);
     if (!word.empty() && word[0] == ':') {
         statement.Word = kLabel;
         return statement;
@@ -176,9 +176,8 @@ std::unique_ptr<Piece> Piece::Parse(std::string_view raw)
     std::string_view text = TrimStartJs(raw);
     if (text.empty())
         return piece;
-    const std::size_t space = text.find(' ');
-    const std::string word = FoldCase(text.substr(0, space));
-    const std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    const auto [first, rest] = FirstWord(text);
+    const std::string word = FoldCase(first);
     if (word == "if") {
         piece->Type = Kind::If;
         const std::size_t ifAt = text.find("if ");
@@ -987,9 +986,9 @@ void Session::Game::Press(const std::string& target, const std::string& caption)
     } else {
         after.Command = &PieceFor(target);
         const Statement statement = ReadStatement(target);
-        const std::string_view word = TrimStartJs(target).substr(0, TrimStartJs(target).find(' '));
-        if (statement.Word == kNothing && target.find('&') == std::string::npos && FoldCase(word) != "if" &&
-            FoldCase(word) != "btn")
+        const std::string_view word = FirstWord(TrimStartJs(target)).Word;
+        if (statement.Word == kNothing && target.find('&') == std::string::npos && !IsKeyword(word, "if") &&
+            !IsKeyword(word, "btn"))
             missing_.emplace_back(Trimmed(target));
     }
     state_.Levels.clear();
