@@ -11,11 +11,7 @@ class Quest;
 
 inline constexpr std::string_view kExportFileName = "1.qst";
 
-// The URQ line for a button: [if <condition> then ]btn <target>,<title>[&<commands>].
-// The preview shows the commands trimmed, the export as stored.
-std::string RenderButtonStatement(std::string_view target, std::string_view buttonData, bool trimCommands);
-
-// The whole URQ script, every line ending in CR LF.
+// The whole URQ script in Export's layout (urq/ExportLayout.h).
 std::string QuestScript(const Quest& quest);
 
 // Writes folder/1.qst; on failure the previous file stays as it was.
