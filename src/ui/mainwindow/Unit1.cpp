@@ -11,6 +11,7 @@
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
 #include "ui/find/FindTools.h"
+#include "ui/import/ScriptImport.h"
 #include "ui/mainwindow/QuestHistory.h"
 #include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
@@ -174,6 +175,7 @@ void TForm1::FormCreate()
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this), &QShortcut::activated, this, &TForm1::Redo);
     InstallFindTools(this);
     InstallPlayWindow(*this);
+    InstallScriptImport(*this);
 }
 
 template <typename Body> void TForm1::Command(Body&& body)
@@ -431,6 +433,8 @@ void TForm1::BitBtn6Click()
 
 void TForm1::BitBtn7Click()
 {
+    if (!MayOverwriteImportedScript(*this))
+        return;
     Guarded(this, [this] { ExportQuest(quest_, std::filesystem::current_path()); });
 }
 
