@@ -18,7 +18,7 @@
 #include "ui/find/FindWindow.h"
 #include "ui/find/Navigator.h"
 #include "ui/find/ReferencesWindow.h"
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/mainwindow/Unit1.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"

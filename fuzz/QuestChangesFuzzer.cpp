@@ -9,9 +9,10 @@
 #include "model/Quest.h"
 #include "model/References.h"
 #include "script/CodeLine.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 #include "ui/CodePage.h"
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestDocument.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/tree/QuestTreeModel.h"
 
 #include <QAbstractItemModelTester>
@@ -437,7 +438,7 @@ struct RecordedStep {
 
 class Session {
 public:
-    Session() : model_(quest_, nullptr), history_(quest_, nullptr)
+    Session() : model_(document_, nullptr)
     {
         QObject::connect(&history_, &QuestHistory::StepRecorded, [this] { recorded_ = true; });
         const auto relaidOut = [this] { relaidOut_ = true; };
@@ -707,11 +708,12 @@ private:
         announced_.clear();
     }
 
-    Quest quest_;
+    QuestDocument document_;
+    Quest& quest_ = document_.Quest();
     QuestTreeModel model_;
     // Fatal on any break of the item model's rules, such as a row that comes without its signals.
     QAbstractItemModelTester tester_{&model_, QAbstractItemModelTester::FailureReportingMode::Fatal};
-    QuestHistory history_;
+    QuestHistory& history_ = document_.History();
     std::vector<RecordedStep> steps_;
     std::size_t done_ = 0;
     State start_;

@@ -3,8 +3,9 @@
 
 #include "files/UrqExport.h"
 #include "model/Quest.h"
-#include "play/ScriptText.h"
 #include "script/Text.h"
+#include "urq/Blanks.h"
+#include "urq/Labels.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,11 +14,6 @@
 namespace talewright {
 
 namespace {
-
-using play::IsJsBlank;
-using play::LabelName;
-using play::TrimJs;
-using play::TrimStartJs;
 
 constexpr std::size_t kNone = SIZE_MAX;
 
@@ -337,7 +333,7 @@ private:
         const std::string_view target = TrimJs(argument);
         if (target.find('#') != std::string_view::npos || target.find("[[") != std::string_view::npos)
             return false;
-        return Labels().count(LabelName(target)) > 0;
+        return Labels().count(PlayerLabelKey(target)) > 0;
     }
 
     // The names of the label lines a player surely reads as written.
@@ -346,7 +342,7 @@ private:
         if (!labelsMade_) {
             for (std::size_t line = 0; line < lines_.size(); ++line)
                 if (kinds_[line] == Kind::Label && !JoinedBelow(line))
-                    labels_.insert(LabelName(TrimStartJs(Text(line)).substr(1)));
+                    labels_.insert(PlayerLabelKey(TrimStartJs(Text(line)).substr(1)));
             labelsMade_ = true;
         }
         return labels_;
@@ -423,7 +419,7 @@ private:
     std::string MadeUpLabel()
     {
         std::string label(kMadeUpLabel);
-        for (int n = 2; Labels().count(LabelName(label)) > 0; ++n)
+        for (int n = 2; Labels().count(PlayerLabelKey(label)) > 0; ++n)
             label = std::string(kMadeUpLabel) + " " + std::to_string(n);
         return label;
     }

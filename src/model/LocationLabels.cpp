@@ -3,7 +3,7 @@
 
 #include "model/Node.h"
 #include "model/Quest.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 
 namespace talewright {
 

@@ -3,7 +3,8 @@
 
 #include "model/QuestObserver.h"
 #include "script/Fields.h"
-#include "script/LabelReferences.h"
+#include "urq/Blanks.h"
+#include "urq/LabelReferences.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -49,12 +50,6 @@ bool HasShapingText(std::string_view text)
 {
     return HasSpecialByte(text) &&
            (text.find("/*") != std::string_view::npos || text.find_first_of("\r\n") != std::string_view::npos);
-}
-
-// The blanks a player strips from the start of a line: JavaScript's white space in Windows-1251.
-bool IsLeadingBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\xA0';
 }
 
 } // namespace
@@ -124,7 +119,7 @@ bool ShapesScript(const Node& node)
     std::size_t start = 0;
     for (;;) {
         std::size_t at = start;
-        while (at < code.size() && IsLeadingBlank(code[at]))
+        while (at < code.size() && IsJsBlank(code[at]))
             ++at;
         if (at < code.size() && (code[at] == ':' || code[at] == '_'))
             return true;
@@ -140,7 +135,7 @@ static bool IsUseLabel(const Node& node)
     if (node.Level() != 0)
         return false;
     std::string_view label = node.Text();
-    while (!label.empty() && IsLeadingBlank(label.front()))
+    while (!label.empty() && IsJsBlank(label.front()))
         label.remove_prefix(1);
     if (label.size() < 4 || label[3] != '_')
         return false;

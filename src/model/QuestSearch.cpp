@@ -2,7 +2,7 @@
 #include "model/QuestSearch.h"
 
 #include "model/Quest.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

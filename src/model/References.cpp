@@ -2,20 +2,12 @@
 #include "model/References.h"
 
 #include "model/Quest.h"
-#include "script/LabelReferences.h"
+#include "urq/Blanks.h"
+#include "urq/LabelReferences.h"
 
 namespace talewright {
 
 namespace {
-
-std::string_view TrimmedView(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
-        text.remove_suffix(1);
-    return text;
-}
 
 // Calls visit(reference) for each place in node that names label.
 template <typename Visit> void ForEachReferenceIn(Node& node, std::string_view label, Visit&& visit)
@@ -25,7 +17,7 @@ template <typename Visit> void ForEachReferenceIn(Node& node, std::string_view l
     ForEachNodeReference(node.Level(), text, data, [&](std::string_view target) {
         if (!LabelsMatch(target, label))
             return;
-        const std::string_view trimmed = TrimmedView(target);
+        const std::string_view trimmed = TrimControlAndSpace(target);
         const bool inData = trimmed.data() >= data.data() && trimmed.data() <= data.data() + data.size() &&
                             !(trimmed.data() >= text.data() && trimmed.data() <= text.data() + text.size());
         const char* base = inData ? data.data() : text.data();
@@ -67,7 +59,7 @@ std::vector<std::string_view> TargetsOf(const Node& node)
         for (const std::string_view seen : targets)
             if (LabelsMatch(seen, target))
                 return;
-        targets.push_back(TrimmedView(target));
+        targets.push_back(TrimControlAndSpace(target));
     });
     return targets;
 }

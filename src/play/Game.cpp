@@ -2,7 +2,9 @@
 #include "play/Game.h"
 
 #include "play/Markup.h"
-#include "play/ScriptText.h"
+
+#include "urq/Blanks.h"
+#include "urq/Labels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,7 +234,7 @@ std::unique_ptr<Piece> Piece::Parse(std::string_view raw)
             piece->FoldedName = FoldCase(TrimJs(piece->Parsed.Name));
         }
         if (piece->Parsed.Word == kGoto || piece->Parsed.Word == kProc)
-            piece->Counter = "count_" + LabelName(piece->Parsed.Argument);
+            piece->Counter = "count_" + PlayerLabelKey(piece->Parsed.Argument);
     }
     return piece;
 }
@@ -355,11 +357,11 @@ void Session::Game::Start(std::uint64_t slice)
     state_.Levels.emplace_back();
     state_.Position = script_->First();
     const std::string first = script_->FirstLabel();
-    std::string startName = LabelName(first);
+    std::string startName = PlayerLabelKey(first);
     if (!options_.StartLabel.empty()) {
         if (const auto line = script_->FindLabel(options_.StartLabel)) {
             state_.Position = *line;
-            startName = LabelName(options_.StartLabel);
+            startName = PlayerLabelKey(options_.StartLabel);
         } else {
             missing_.push_back(options_.StartLabel);
         }
@@ -749,7 +751,7 @@ void Session::Game::Goto(std::string_view argument, bool call)
         return;
     }
     EnterLabel(label, call);
-    Count("count_" + LabelName(label));
+    Count("count_" + PlayerLabelKey(label));
     state_.Position = *line;
 }
 
@@ -961,7 +963,7 @@ bool Session::Game::RunCommon()
     const auto line = script_->FindLabel(name);
     if (!line)
         return false;
-    Count("count_" + LabelName(name));
+    Count("count_" + PlayerLabelKey(name));
     state_.Levels.clear();
     state_.Levels.emplace_back();
     state_.Position = *line;
@@ -1006,8 +1008,8 @@ void Session::Game::Deliver()
     state_.Levels.clear();
     state_.Levels.emplace_back();
     if (after.IsLabel) {
-        MoveTo(LabelName(after.Label));
-        Count("count_" + LabelName(after.Label));
+        MoveTo(PlayerLabelKey(after.Label));
+        Count("count_" + PlayerLabelKey(after.Label));
         state_.Position = after.Line;
         return;
     }
@@ -1128,7 +1130,7 @@ bool Session::Game::Do(Action& action, std::uint64_t slice)
             if (item == state_.Items.end())
                 return false;
         }
-        const std::string label = LabelName(action.Target);
+        const std::string label = PlayerLabelKey(action.Target);
         const std::vector<std::string>& uses = script_->UseLabels();
         if (std::find(uses.begin(), uses.end(), label) == uses.end())
             return false;

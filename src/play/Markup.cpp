@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/Markup.h"
 
-#include "play/ScriptText.h"
+#include "urq/Blanks.h"
+
 
 #include <cmath>
 #include <cstdlib>

@@ -1,163 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/Player.h"
-#include "play/ScriptText.h"
 
 #include "files/UrqExport.h"
 #include "model/Quest.h"
 #include "script/Fields.h"
-#include "script/LabelReferences.h"
 #include "script/Text.h"
+#include "urq/Blanks.h"
+#include "urq/Labels.h"
+#include "urq/ScriptReading.h"
 
 #include <algorithm>
 #include <unordered_map>
 
 namespace talewright::play {
 
-bool IsJsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\xA0';
-}
-
-std::string_view TrimStartJs(std::string_view text)
-{
-    while (!text.empty() && IsJsBlank(text.front()))
-        text.remove_prefix(1);
-    return text;
-}
-
-std::string_view TrimJs(std::string_view text)
-{
-    text = TrimStartJs(text);
-    while (!text.empty() && IsJsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string LabelName(std::string_view label)
-{
-    std::string name(TrimJs(label));
-    for (char& c : name)
-        c = FoldLabelByte(c);
-    return name;
-}
-
 namespace {
-
-// A label's name hashed and compared in its folded form without making it.
-std::uint64_t HashName(std::string_view label)
-{
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const char c : TrimJs(label)) {
-        hash ^= static_cast<unsigned char>(FoldLabelByte(c));
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-bool SameName(std::string_view label, std::string_view other)
-{
-    label = TrimJs(label);
-    other = TrimJs(other);
-    if (label.size() != other.size())
-        return false;
-    for (std::size_t i = 0; i < label.size(); ++i)
-        if (FoldLabelByte(label[i]) != FoldLabelByte(other[i]))
-            return false;
-    return true;
-}
-
-bool IsLineBreak(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-// Block comments out: "/*", at least one byte, then the nearest "*/". An unclosed one stays as text.
-// sources maps each cut back to where the text after it came from.
-std::string WithoutComments(std::string_view text, std::vector<std::pair<std::size_t, std::size_t>>& sources)
-{
-    std::string out;
-    out.reserve(text.size());
-    sources.emplace_back(0, 0);
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t open = text.find("/*", at);
-        const std::size_t close = open == std::string_view::npos ? open : text.find("*/", open + 3);
-        if (close == std::string_view::npos) {
-            out.append(text.substr(at));
-            return out;
-        }
-        out.append(text.substr(at, open - at));
-        at = close + 2;
-        sources.emplace_back(out.size(), at);
-    }
-}
 
 // A prepared script held whole: from a .qst text, or from the export of a quest that needs the
 // whole-text preparation (then every line keeps the row of the location it came from).
 class TextScript final : public Script {
 public:
-    TextScript(std::string text, const std::vector<std::size_t>* locationStarts, const Quest* quest)
+    TextScript(std::string text, const std::vector<std::size_t>* locationStarts)
     {
-        std::size_t first = 0;
-        while (first < text.size() && IsLineBreak(text[first]))
-            ++first;
-        std::size_t last = text.size();
-        while (last > first && IsLineBreak(text[last - 1]))
-            --last;
-        std::vector<std::pair<std::size_t, std::size_t>> sources;
-        const std::string clean = WithoutComments(std::string_view(text).substr(first, last - first), sources);
+        ScriptReading reading = ReadScript(text);
         text = std::string();
-        const auto sourceOf = [&](std::size_t offset) {
-            auto it = std::upper_bound(sources.begin(), sources.end(), std::make_pair(offset, SIZE_MAX));
-            --it;
-            return first + it->second + (offset - it->first);
-        };
-
-        storage_.reserve(clean.size());
-        std::size_t at = 0;
-        while (at < clean.size()) {
-            std::size_t end = at;
-            while (end < clean.size() && !IsLineBreak(clean[end]))
-                ++end;
-            std::string_view line = std::string_view(clean).substr(at, end - at);
-            const std::size_t lineStart = at;
-            at = end;
-            while (at < clean.size() && IsLineBreak(clean[at]))
-                ++at;
-            const std::string_view stripped = TrimStartJs(line);
-            if (stripped.empty())
-                continue;
-            if (stripped[0] == '_' && (stripped.size() < 2 || stripped[1] != '_')) {
-                // A continuation: glued onto the line before, or nothing when it is the first.
-                if (!lines_.empty()) {
-                    storage_.append(stripped.substr(1));
-                    lines_.back().second = storage_.size() - lines_.back().first;
-                }
-                continue;
-            }
-            lines_.emplace_back(storage_.size(), stripped.size());
-            storage_.append(stripped);
+        storage_ = std::move(reading.Prepared);
+        lines_.reserve(reading.Statements.size());
+        for (std::size_t line = 0; line < reading.Statements.size(); ++line) {
+            const ScriptStatement& statement = reading.Statements[line];
+            lines_.emplace_back(statement.Begin, statement.Size);
             if (locationStarts != nullptr) {
-                const std::size_t source =
-                    sourceOf(lineStart + static_cast<std::size_t>(stripped.data() - line.data()));
-                const auto it = std::upper_bound(locationStarts->begin(), locationStarts->end(), source);
+                const auto it = std::upper_bound(locationStarts->begin(), locationStarts->end(), statement.Source);
                 rows_.push_back(
                     it == locationStarts->begin() ? 0 : static_cast<std::size_t>(it - locationStarts->begin() - 1));
             }
-        }
-        storage_.shrink_to_fit();
-        (void)quest;
-        for (std::size_t line = 0; line < lines_.size(); ++line) {
-            const std::string_view text2 = View(line);
-            if (text2.empty() || text2[0] != ':')
+            if (!statement.IsLabel)
                 continue;
             labelLines_.push_back(line);
-            labels_.emplace_back(TrimJs(text2.substr(1)));
-            std::string key = LabelName(text2.substr(1));
-            if (key.compare(0, 4, "use_") == 0 && table_.find(key) == table_.end())
-                useLabels_.push_back(key);
-            table_.emplace(std::move(key), line);
+            labels_.emplace_back(TrimJs(View(line).substr(1)));
+            if (statement.FirstOfLabel) {
+                std::string key = PlayerLabelKey(View(line).substr(1));
+                if (key.compare(0, 4, "use_") == 0)
+                    useLabels_.push_back(std::move(key));
+            }
         }
+        table_ = std::move(reading.LabelStatements);
     }
 
     std::size_t LineCount() const override { return lines_.size(); }
@@ -167,7 +54,7 @@ public:
     }
     std::optional<std::size_t> FindLabel(std::string_view label) const override
     {
-        const auto found = table_.find(LabelName(label));
+        const auto found = table_.find(PlayerLabelKey(label));
         if (found == table_.end())
             return std::nullopt;
         return found->second;
@@ -247,12 +134,12 @@ public:
         const std::size_t mask = capacity - 1;
         for (std::size_t row = 0; row < count; ++row) {
             const std::string_view label = quest.TopLevel(row)->Text();
-            const std::uint64_t hash = HashName(label);
+            const std::uint64_t hash = PlayerLabelHash(label);
             const std::uint64_t tag = hash >> 32 << 32;
             std::size_t at = hash & mask;
             bool duplicate = false;
             for (; slots_[at] != 0; at = (at + 1) & mask)
-                if ((slots_[at] >> 32 << 32) == tag && SameName(quest.TopLevel(RowIn(slots_[at]))->Text(), label)) {
+                if ((slots_[at] >> 32 << 32) == tag && PlayerLabelsMatch(quest.TopLevel(RowIn(slots_[at]))->Text(), label)) {
                     duplicate = true;
                     break;
                 }
@@ -263,13 +150,13 @@ public:
 
     std::optional<std::size_t> Find(const Quest& quest, std::string_view label) const
     {
-        const std::uint64_t hash = HashName(label);
+        const std::uint64_t hash = PlayerLabelHash(label);
         const std::uint64_t tag = hash >> 32 << 32;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
             // A quest changed behind a game's back has fewer rows: no lookup reads past them.
             const Node* location = quest.TopLevel(RowIn(slots_[at]));
-            if ((slots_[at] >> 32 << 32) == tag && location != nullptr && SameName(location->Text(), label))
+            if ((slots_[at] >> 32 << 32) == tag && location != nullptr && PlayerLabelsMatch(location->Text(), label))
                 return RowIn(slots_[at]);
         }
         return std::nullopt;
@@ -386,7 +273,7 @@ public:
     {
         if (!useMade_ && quest_.UseLabelLocations() > 0) {
             for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row) {
-                std::string key = LabelName(quest_.TopLevel(row)->Text());
+                std::string key = PlayerLabelKey(quest_.TopLevel(row)->Text());
                 if (key.compare(0, 4, "use_") == 0 && FindLabel(key) == (row << kRowShift))
                     useLabels_.push_back(std::move(key));
             }
@@ -421,7 +308,7 @@ private:
 
 std::shared_ptr<const Script> Script::FromText(std::string text)
 {
-    return std::make_shared<TextScript>(std::move(text), nullptr, nullptr);
+    return std::make_shared<TextScript>(std::move(text), nullptr);
 }
 
 std::shared_ptr<const Script> Script::FromQuest(const Quest& quest)
@@ -429,7 +316,7 @@ std::shared_ptr<const Script> Script::FromQuest(const Quest& quest)
     if (quest.TopLevelCount() == 0 || quest.ShapingNodes() > 0 || quest.TopLevelCount() >= (std::size_t(1) << 31)) {
         std::vector<std::size_t> starts;
         std::string text = ScriptWithLocations(quest, starts);
-        return std::make_shared<TextScript>(std::move(text), quest.TopLevelCount() == 0 ? nullptr : &starts, &quest);
+        return std::make_shared<TextScript>(std::move(text), quest.TopLevelCount() == 0 ? nullptr : &starts);
     }
     return std::make_shared<QuestLinesScript>(quest, TableFor(quest));
 }

@@ -2,17 +2,9 @@
 #include "script/Text.h"
 
 #include "script/Fields.h"
+#include "urq/Blanks.h"
 
 namespace talewright {
-
-namespace {
-
-bool IsBlankByte(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-} // namespace
 
 TExplodeResult Explode(std::string_view separator, std::string_view text)
 {
@@ -67,19 +59,13 @@ std::string TextAfter(std::string_view text, std::string_view separator, std::st
 
 std::string Trim(std::string_view text)
 {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlankByte(text[begin]))
-        ++begin;
-    while (end > begin && IsBlankByte(text[end - 1]))
-        --end;
-    return std::string(text.substr(begin, end - begin));
+    return std::string(TrimControlAndSpace(text));
 }
 
 bool IsBlank(std::string_view text)
 {
     for (const char c : text)
-        if (!IsBlankByte(c))
+        if (!IsControlOrSpace(c))
             return false;
     return true;
 }

@@ -3,7 +3,7 @@
 #include "model/LocationLabels.h"
 
 #include "model/Quest.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 
 #include <gtest/gtest.h>
 

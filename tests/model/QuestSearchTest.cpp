@@ -6,7 +6,7 @@
 #include "CoreTestSupport.h"
 
 #include "model/Quest.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "model/References.h"
 
 #include "model/Quest.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 
 #include "CoreTestSupport.h"
 

@@ -2,43 +2,53 @@
 #include "ui/find/FindTools.h"
 
 #include "model/References.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/document/QuestDocument.h"
 #include "ui/find/FindWindow.h"
 #include "ui/find/Navigator.h"
 #include "ui/find/ReferencesWindow.h"
 #include "ui/find/RenameDialog.h"
-#include "ui/mainwindow/QuestHistory.h"
-#include "ui/mainwindow/Unit1.h"
-#include "ui/tree/QuestTreeModel.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/tree/QuestTreeView.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QShortcut>
+#include <QAction>
 #include <QTimerEvent>
 
 namespace talewright {
 
-FindTools::FindTools(TForm1* form)
-    : QObject(form), form_(form), navigator_(new Navigator(form)), find_(new FindWindow(form, navigator_)),
-      references_(new ReferencesWindow(form, navigator_))
+FindTools::FindTools(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree, QPlainTextEdit& preview)
+    : QObject(tree.window()), document_(document), tree_(tree), navigator_(new Navigator(document, tree)),
+      find_(new FindWindow(document, tree, preview, navigator_)), references_(new ReferencesWindow(document, tree, navigator_))
 {
     setObjectName(QStringLiteral("FindTools"));
-    AddKey(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { find_->Open(); });
-    AddKey(QKeySequence(Qt::Key_F3), [this] { find_->FindNext(); });
-    AddKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { find_->FindPrevious(); });
-    AddKey(QKeySequence(Qt::Key_F12), [this] { navigator_->Follow(); });
-    AddKey(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { navigator_->Back(); });
-    AddKey(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { navigator_->Forward(); });
-    AddKey(QKeySequence(Qt::SHIFT | Qt::Key_F12), [this] { ShowReferences(); });
-    AddKey(QKeySequence(Qt::SHIFT | Qt::Key_F2), [this] { RenameEverywhere(); });
+    const auto add = [this, &commands](const char* name, const QString& text, const QKeySequence& key, auto slot,
+                                       CommandRegistry::Applies applies = {}) {
+        commands.Add(QString::fromLatin1(name), text, {key}, [this, slot] {
+            if (!tree_.Editing())
+                Guarded(tree_.window(), slot);
+        }, std::move(applies));
+    };
+    add("Find", QStringLiteral("Найти…"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { find_->Open(); });
+    add("FindNext", QStringLiteral("Найти далее"), QKeySequence(Qt::Key_F3), [this] { find_->FindNext(); });
+    add("FindPrevious", QStringLiteral("Найти ранее"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+        [this] { find_->FindPrevious(); });
+    add("Follow", QStringLiteral("Перейти"), QKeySequence(Qt::Key_F12), [this] { navigator_->Follow(); },
+        CommandRegistry::AnyNode);
+    add("Back", QStringLiteral("Назад"), QKeySequence(Qt::ALT | Qt::Key_Left), [this] { navigator_->Back(); });
+    add("Forward", QStringLiteral("Вперёд"), QKeySequence(Qt::ALT | Qt::Key_Right), [this] { navigator_->Forward(); });
+    add("References", QStringLiteral("Что ведёт сюда"), QKeySequence(Qt::SHIFT | Qt::Key_F12),
+        [this] { ShowReferences(); }, CommandRegistry::Locations);
+    add("RenameEverywhere", QStringLiteral("Переименовать везде…"), QKeySequence(Qt::SHIFT | Qt::Key_F2),
+        [this] { RenameEverywhere(); }, CommandRegistry::Locations);
     // A Load leaves the whole quest to summarise; a rename everywhere, the locations it touched to read again.
     const auto summarise = [this] { summarising_.start(0, this); };
     summarise();
-    connect(form_->TreeModel(), &QAbstractItemModel::modelReset, this, summarise);
-    connect(form_->TreeModel(), &QAbstractItemModel::dataChanged, this, summarise);
+    connect(&document_, &QuestDocument::Changed, this, summarise);
 }
 
 void FindTools::timerEvent(QTimerEvent* event)
@@ -53,20 +63,11 @@ void FindTools::timerEvent(QTimerEvent* event)
     QElapsedTimer clock;
     clock.start();
     do {
-        if (form_->Quest().SummariseMore(kLocationsAtATime)) {
+        if (document_.Quest().SummariseMore(kLocationsAtATime)) {
             summarising_.stop();
             return;
         }
     } while (clock.elapsed() < kSliceMilliseconds);
-}
-
-template <typename Slot> void FindTools::AddKey(const QKeySequence& key, Slot slot)
-{
-    auto* shortcut = new QShortcut(key, form_);
-    connect(shortcut, &QShortcut::activated, this, [this, slot] {
-        if (!form_->TV->Editing())
-            Guarded(form_, slot);
-    });
 }
 
 void FindTools::ShowReferences()
@@ -81,21 +82,10 @@ void FindTools::RenameEverywhere()
     Node* location = navigator_->ActiveNode();
     if (location == nullptr || location->Parent() != nullptr)
         return;
-    Quest& quest = form_->Quest();
-    // Another location with the label, as a player tells labels apart, would take over what leads here.
-    const auto taken = [&quest, location](const std::string& label) {
-        for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
-            const Node* other = quest.TopLevel(row);
-            if (other != location && (other->Text() == label || LabelsMatch(other->Text(), label)))
-                return true;
-        }
-        return false;
-    };
     std::string chosen;
-    RenameDialog dialog(form_, FromQuestText(location->Text()), [&](const std::string& label) {
-        if (taken(label)) {
-            QMessageBox::critical(&dialog, QStringLiteral("Неверное имя метки"),
-                                  QStringLiteral("Локация с меткой \"%1\" уже существует!").arg(FromQuestText(label)),
+    RenameDialog dialog(tree_.window(), FromQuestText(location->Text()), [&](const std::string& label) {
+        if (document_.LabelTakenForRename(label, location)) {
+            QMessageBox::critical(&dialog, QuestDocument::LabelTakenTitle(), QuestDocument::LabelTakenText(label),
                                   QMessageBox::Ok);
             return false;
         }
@@ -104,14 +94,15 @@ void FindTools::RenameEverywhere()
     });
     if (dialog.exec() != QDialog::Accepted || chosen == location->Text())
         return;
-    form_->History()->SetNodes(talewright::RenameEverywhere(quest, *location, chosen));
-    form_->History()->CloseStep();
-    form_->UpdatePreview();
+    document_.Run([&] { document_.History().SetNodes(talewright::RenameEverywhere(document_.Quest(), *location, chosen)); },
+                  [](std::exception_ptr failure) { std::rethrow_exception(failure); });
+    document_.ShowChosen();
 }
 
-FindTools* InstallFindTools(TForm1* form)
+FindTools* InstallFindTools(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree,
+                            QPlainTextEdit& preview)
 {
-    return new FindTools(form);
+    return new FindTools(document, commands, tree, preview);
 }
 
 } // namespace talewright

@@ -4,14 +4,18 @@
 #include <QBasicTimer>
 #include <QObject>
 
+class QPlainTextEdit;
+
 namespace talewright {
 
+class CommandRegistry;
 class FindWindow;
 class Navigator;
+class QuestDocument;
+class QuestTreeView;
 class ReferencesWindow;
-class TForm1;
 
-// Find, follow and rename in the main window:
+// Find, follow and rename, on the document and the main window's tree and preview:
 //   Ctrl+F             the find window; F3, Shift+F3 the next and the previous match
 //   F12                follow the current node's target; Alt+Left back, Alt+Right forward
 //   Shift+F12          everything that leads to the current location
@@ -20,7 +24,7 @@ class FindTools : public QObject {
     Q_OBJECT
 
 public:
-    explicit FindTools(TForm1* form);
+    FindTools(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree, QPlainTextEdit& preview);
 
     FindWindow* Find() const { return find_; }
     ReferencesWindow* References() const { return references_; }
@@ -33,10 +37,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // Keys of the main window that leave an in-place rename alone.
-    template <typename Slot> void AddKey(const QKeySequence& key, Slot slot);
-
-    TForm1* form_;
+    QuestDocument& document_;
+    QuestTreeView& tree_;
     Navigator* navigator_;
     FindWindow* find_;
     ReferencesWindow* references_;
@@ -46,6 +48,7 @@ private:
 };
 
 // Adds the tools to the main window, once, from its FormCreate.
-FindTools* InstallFindTools(TForm1* form);
+FindTools* InstallFindTools(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree,
+                            QPlainTextEdit& preview);
 
 } // namespace talewright

@@ -5,8 +5,9 @@
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/find/Navigator.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/document/QuestDocument.h"
 #include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +28,8 @@ constexpr std::size_t kNodesPerTurn = 40'000;
 
 } // namespace
 
-FindWindow::FindWindow(TForm1* form, Navigator* navigator) : QWidget(form, Qt::Tool), form_(form), navigator_(navigator)
+FindWindow::FindWindow(QuestDocument& document, QuestTreeView& tree, QPlainTextEdit& preview, Navigator* navigator)
+    : QWidget(tree.window(), Qt::Tool), document_(document), tree_(tree), preview_(preview), navigator_(navigator)
 {
     setObjectName(QStringLiteral("FindWindow"));
     setWindowTitle(QStringLiteral("Поиск"));
@@ -59,15 +61,10 @@ FindWindow::FindWindow(TForm1* form, Navigator* navigator) : QWidget(form, Qt::T
             &FindWindow::FindPrevious);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     // Any change of the quest may change the count: it is made again.
-    QuestTreeModel* model = form_->TreeModel();
-    const auto recount = [this] {
+    connect(&document_, &QuestDocument::Changed, this, [this] {
         if (!counter_.Done() || counting_.isActive() || shown_.isValid())
             StartCount();
-    };
-    connect(model, &QAbstractItemModel::dataChanged, this, recount);
-    connect(model, &QAbstractItemModel::rowsInserted, this, recount);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, recount);
-    connect(model, &QAbstractItemModel::modelReset, this, recount);
+    });
 }
 
 void FindWindow::Open()
@@ -113,7 +110,7 @@ void FindWindow::Find(const QString& typed, bool backward)
         return;
     }
     searched_ = *needle;
-    const TFindHit hit = FindNode(form_->Quest(), navigator_->ActiveNode(), TextFinder(searched_), backward);
+    const TFindHit hit = FindNode(document_.Quest(), navigator_->ActiveNode(), TextFinder(searched_), backward);
     if (hit.Found == nullptr) {
         counting_.stop();
         shown_ = QPersistentModelIndex();
@@ -121,7 +118,7 @@ void FindWindow::Find(const QString& typed, bool backward)
         return;
     }
     navigator_->GoTo(hit.Found);
-    shown_ = QPersistentModelIndex(form_->TreeModel()->IndexOf(hit.Found));
+    shown_ = QPersistentModelIndex(static_cast<QuestTreeModel*>(tree_.model())->IndexOf(hit.Found));
     SelectInPreview(hit);
     StartCount();
 }
@@ -131,7 +128,7 @@ void FindWindow::SelectInPreview(const TFindHit& hit)
     if (!hit.InData)
         return;
     // The preview shows the code, or the button's statement: the first match there is the one found.
-    QPlainTextEdit* preview = form_->RE;
+    QPlainTextEdit* preview = &preview_;
     const int at = preview->toPlainText().indexOf(searchedText_, 0, Qt::CaseInsensitive);
     if (at < 0)
         return;
@@ -148,7 +145,7 @@ void FindWindow::StartCount()
         counting_.stop();
         return;
     }
-    counter_.Start(form_->Quest(), searched_, shown_.isValid() ? QuestTreeModel::NodeOf(shown_) : nullptr);
+    counter_.Start(document_.Quest(), searched_, shown_.isValid() ? QuestTreeModel::NodeOf(shown_) : nullptr);
     if (shown_.isValid())
         FindStatus->setText(QStringLiteral("Найдено, считаю…"));
     counting_.start(0, this);

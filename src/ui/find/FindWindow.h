@@ -11,12 +11,14 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace talewright {
 
 class Navigator;
-class TForm1;
+class QuestDocument;
+class QuestTreeView;
 
 // Find (Ctrl+F): a small window, not modal, over the main window.
 //
@@ -31,7 +33,8 @@ class FindWindow : public QWidget {
     Q_OBJECT
 
 public:
-    FindWindow(TForm1* form, Navigator* navigator);
+    // The preview selects the matched text; the tree keeps the shown match while it lives.
+    FindWindow(QuestDocument& document, QuestTreeView& tree, QPlainTextEdit& preview, Navigator* navigator);
 
     QLineEdit* FindText;
     QPushButton* FindNextButton;
@@ -54,7 +57,9 @@ private:
     void StartCount();
     void ShowCount();
 
-    TForm1* form_;
+    QuestDocument& document_;
+    QuestTreeView& tree_;
+    QPlainTextEdit& preview_;
     Navigator* navigator_;
     std::string searched_;
     QString searchedText_;

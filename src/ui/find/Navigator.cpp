@@ -3,7 +3,7 @@
 
 #include "model/References.h"
 #include "ui/CodePage.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/document/QuestDocument.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
 
@@ -19,33 +19,35 @@ constexpr std::size_t kPlacesKept = 100;
 
 } // namespace
 
-Navigator::Navigator(TForm1* form) : QObject(form), form_(form) {}
+Navigator::Navigator(QuestDocument& document, QuestTreeView& tree)
+    : QObject(tree.window()), document_(document), tree_(tree)
+{
+}
+
+QuestTreeModel& Navigator::Model() const
+{
+    return *static_cast<QuestTreeModel*>(tree_.model());
+}
 
 Node* Navigator::ActiveNode() const
 {
-    if (form_->Quest().Empty())
+    if (document_.Quest().Empty())
         return nullptr;
-    if (Node* current = form_->Quest().CurrentNode())
+    if (Node* current = document_.CurrentNode())
         return current;
-    const QModelIndexList selected = form_->TV->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = tree_.selectionModel()->selectedIndexes();
     return selected.isEmpty() ? nullptr : QuestTreeModel::NodeOf(selected.first());
 }
 
 QPersistentModelIndex Navigator::Here() const
 {
-    const Node* here = form_->Quest().Empty() ? nullptr : form_->Quest().CurrentNode();
-    return here != nullptr ? QPersistentModelIndex(form_->TreeModel()->IndexOf(here)) : QPersistentModelIndex();
+    const Node* here = document_.CurrentNode();
+    return here != nullptr ? QPersistentModelIndex(Model().IndexOf(here)) : QPersistentModelIndex();
 }
 
 void Navigator::Show(const Node* node)
 {
-    QuestTreeView* tree = form_->TV;
-    if (node->Parent() != nullptr)
-        tree->expand(form_->TreeModel()->IndexOf(node->Parent()));
-    const QModelIndex index = form_->TreeModel()->IndexOf(node);
-    tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    tree->scrollTo(index);
-    form_->UpdatePreview();
+    document_.Show(const_cast<Node*>(node));
 }
 
 void Navigator::GoTo(const Node* node)
@@ -93,9 +95,9 @@ void Navigator::Forward()
 
 void Navigator::FollowTarget(std::string_view target)
 {
-    const Node* location = form_->TreeModel()->TargetLocation(target);
+    const Node* location = Model().TargetLocation(target);
     if (location == nullptr) {
-        QMessageBox::information(form_, QStringLiteral("Переход"), QuestTreeModel::MissingLabelText(target),
+        QMessageBox::information(tree_.window(), QStringLiteral("Переход"), QuestTreeModel::MissingLabelText(target),
                                  QMessageBox::Ok);
         return;
     }
@@ -115,7 +117,7 @@ void Navigator::Follow()
         FollowTarget(targets.front());
         return;
     }
-    QMenu menu(form_);
+    QMenu menu(tree_.window());
     menu.setObjectName(QStringLiteral("FollowMenu"));
     menu.setAccessibleName(QStringLiteral("Куда перейти"));
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -123,9 +125,9 @@ void Navigator::Follow()
         action->setData(static_cast<int>(i));
     }
     menu.setActiveAction(menu.actions().constFirst());
-    const QModelIndex index = form_->TreeModel()->IndexOf(node);
-    const QRect row = form_->TV->visualRect(index);
-    const QPoint at = form_->TV->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint());
+    const QModelIndex index = Model().IndexOf(node);
+    const QRect row = tree_.visualRect(index);
+    const QPoint at = tree_.viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint());
     // The menu runs its own loop; the targets are copied out before anything may change.
     std::vector<std::string> copies(targets.begin(), targets.end());
     if (QAction* chosen = menu.exec(at))

@@ -9,7 +9,9 @@
 namespace talewright {
 
 class Node;
-class TForm1;
+class QuestDocument;
+class QuestTreeModel;
+class QuestTreeView;
 
 // Goes to nodes as a click on them would, and remembers where it came from, as a browser does:
 // F12 follows the current node's target, Alt+Left goes back and Alt+Right forward again. A place
@@ -18,7 +20,8 @@ class Navigator : public QObject {
     Q_OBJECT
 
 public:
-    explicit Navigator(TForm1* form);
+    // The tree tells which node is chosen when none is current, and keeps the places while they live.
+    Navigator(QuestDocument& document, QuestTreeView& tree);
 
     // Selects the node (its location expanded), scrolls to it, makes it current and previews it; the
     // node left becomes the place to go back to.
@@ -40,7 +43,10 @@ private:
     // Takes the latest place still in the tree off the list; an invalid index when none is left.
     static QPersistentModelIndex TakeLive(std::vector<QPersistentModelIndex>& places);
 
-    TForm1* form_;
+    QuestTreeModel& Model() const;
+
+    QuestDocument& document_;
+    QuestTreeView& tree_;
     std::vector<QPersistentModelIndex> back_;
     std::vector<QPersistentModelIndex> forward_;
 };

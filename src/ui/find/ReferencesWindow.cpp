@@ -6,8 +6,9 @@
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/find/Navigator.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/document/QuestDocument.h"
 #include "ui/tree/QuestTreeModel.h"
+#include "ui/tree/QuestTreeView.h"
 
 #include <QKeySequence>
 #include <QLabel>
@@ -55,8 +56,8 @@ QString EntryText(const TReference& reference)
 
 } // namespace
 
-ReferencesWindow::ReferencesWindow(TForm1* form, Navigator* navigator)
-    : QWidget(form, Qt::Tool), form_(form), navigator_(navigator)
+ReferencesWindow::ReferencesWindow(QuestDocument& document, QuestTreeView& tree, Navigator* navigator)
+    : QWidget(tree.window(), Qt::Tool), document_(document), tree_(tree), navigator_(navigator)
 {
     setObjectName(QStringLiteral("ReferencesWindow"));
     setWindowTitle(QStringLiteral("Что ведёт сюда"));
@@ -77,22 +78,17 @@ ReferencesWindow::ReferencesWindow(TForm1* form, Navigator* navigator)
     connect(ReferencesList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { Activate(ReferencesList->row(item)); });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-    QuestTreeModel* model = form_->TreeModel();
-    const auto changed = [this] {
+    connect(&document_, &QuestDocument::Changed, this, [this] {
         if (!isVisible())
             return;
         stale_ = true;
         refresh_.start(0, this);
-    };
-    connect(model, &QAbstractItemModel::dataChanged, this, changed);
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    });
 }
 
 void ReferencesWindow::ShowFor(const Node* location)
 {
-    location_ = QPersistentModelIndex(form_->TreeModel()->IndexOf(location));
+    location_ = QPersistentModelIndex(static_cast<QuestTreeModel*>(tree_.model())->IndexOf(location));
     Refresh();
     show();
     raise();
@@ -124,7 +120,7 @@ void ReferencesWindow::Refresh()
         return;
     }
     const Node* location = QuestTreeModel::NodeOf(location_);
-    const std::vector<TReference> references = ReferencesTo(form_->Quest(), *location);
+    const std::vector<TReference> references = ReferencesTo(document_.Quest(), *location);
     QStringList entries;
     const TReference* last = nullptr;
     for (const TReference& reference : references) {
@@ -139,7 +135,7 @@ void ReferencesWindow::Refresh()
     ReferencesList->addItems(entries);
     if (row >= 0 && row < ReferencesList->count())
         ReferencesList->setCurrentRow(row);
-    if (!IsFirstWithLabel(form_->Quest(), *location))
+    if (!IsFirstWithLabel(document_.Quest(), *location))
         ReferencesSummary->setText(
             QStringLiteral("Сюда ничего не ведёт: метка %1 уже есть у локации выше.").arg(Quoted(location->Text())));
     else if (entries.isEmpty())

@@ -14,7 +14,8 @@ namespace talewright {
 
 class Navigator;
 class Node;
-class TForm1;
+class QuestDocument;
+class QuestTreeView;
 
 // Everything that leads here (Shift+F12 on a location): a list, not modal, of every button and
 // location that leads to the location's label, each saying which node and how. Enter or a
@@ -26,7 +27,8 @@ class ReferencesWindow : public QWidget {
     Q_OBJECT
 
 public:
-    ReferencesWindow(TForm1* form, Navigator* navigator);
+    // The tree keeps the location shown while it lives.
+    ReferencesWindow(QuestDocument& document, QuestTreeView& tree, Navigator* navigator);
 
     QLabel* ReferencesSummary;
     QListWidget* ReferencesList;
@@ -41,7 +43,8 @@ private:
     void Refresh();
     void Activate(int row);
 
-    TForm1* form_;
+    QuestDocument& document_;
+    QuestTreeView& tree_;
     Navigator* navigator_;
     QPersistentModelIndex location_;
     // The node of each entry; valid while the list is not stale.

@@ -7,7 +7,8 @@
 #include "model/Quest.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestDocument.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/mainwindow/Unit1.h"
 
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
 #include <QUrl>
 
 #include <filesystem>
@@ -174,8 +174,9 @@ bool ImportScriptFile(TForm1& form, const QString& path, std::optional<ScriptEnc
             return;
         }
         std::filesystem::current_path(file.parent_path());
-        form.History()->Replace(std::move(result.Imported));
-        form.History()->CloseStep();
+        // One step, as a Load is.
+        form.Document().Run([&] { form.Document().History().Replace(std::move(result.Imported)); },
+                            [&form](std::exception_ptr failure) { ShowCurrentException(&form, failure); });
         form.setProperty(kImportedFrom, QString::fromStdU16String(file.u16string()));
         imported = true;
         QMessageBox box(QMessageBox::Information, ProgramTitle(), ImportSummaryText(result.Summary, path),
@@ -253,8 +254,6 @@ bool MayOverwriteImportedScript(TForm1& form)
 
 void InstallScriptImport(TForm1& form)
 {
-    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &form);
-    QObject::connect(open, &QShortcut::activated, &form, [&form] { ChooseAndImportScript(form); });
     form.setAcceptDrops(true);
     form.installEventFilter(new DropFilter(form));
 }

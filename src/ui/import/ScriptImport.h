@@ -12,9 +12,10 @@ namespace talewright {
 
 class TForm1;
 
-// The ways a URQ script comes into the editor: Ctrl+O and its chooser, a .qst dropped on the window,
-// and the command line. Each replaces the quest as one step of the history, as Load does, and the
+// The ways a URQ script comes into the editor: "Импорт URQ…" (Ctrl+O) and its chooser, a .qst dropped
+// on the window, and the command line. Each replaces the quest as one step of the history, as Load does, and the
 // editor then works in the script's folder.
+// Installs the drop; the command is in the window's registry.
 void InstallScriptImport(TForm1& form);
 
 // Ctrl+O: the chooser of scripts (ImportDialog), with its encoding (ImportEncoding), then the import.

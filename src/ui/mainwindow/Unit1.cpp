@@ -8,15 +8,19 @@
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
 #include "ui/Forms.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/document/QuestDocument.h"
 #include "ui/dialogs/Unit2.h"
 #include "ui/dialogs/Unit3.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/find/FindTools.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/import/ScriptImport.h"
-#include "ui/mainwindow/QuestHistory.h"
 #include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -24,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSessionManager>
-#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -124,13 +127,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), client_(new QWidget(this))
 
     connect(TV, &QuestTreeView::Clicked, this, &TForm1::TVClick);
     connect(TV, &QuestTreeView::DoubleClicked, this, &TForm1::TVDblClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &TForm1::BitBtn7Click);
+    // Each button runs its command in the registry.
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {BitBtn1, "NewLoc"}, {BitBtn2, "NewBtn"}, {BitBtn3, "Delete"},     {BitBtn6, "New"},
+        {BitBtn5, "Load"},   {BitBtn4, "Save"},   {BitBtn7, "ExportToUrq"},
+    };
+    for (const auto& [button, command] : buttons)
+        connect(button, &QPushButton::clicked, commands_->Command(QString::fromLatin1(command)), &QAction::trigger);
 
     resize(kClientSize.width() + 2 * kBorder, kClientSize.height() + 2 * kBorder);
     move(189, 103);
@@ -139,15 +142,27 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), client_(new QWidget(this))
 
 TForm1::~TForm1()
 {
-    // Both hold on to the quest, which goes before the window's children do.
-    delete history_;
+    // The model listens to the document, which goes before the window's children do.
     TV->setModel(nullptr);
     delete model_;
+    delete document_;
+}
+
+talewright::Quest& TForm1::Quest() const
+{
+    return document_->Quest();
+}
+
+QuestHistory* TForm1::History() const
+{
+    return &document_->History();
 }
 
 void TForm1::FormCreate()
 {
-    model_ = new QuestTreeModel(quest_, this);
+    document_ = new QuestDocument(this);
+    commands_ = new CommandRegistry(*this);
+    model_ = new QuestTreeModel(*document_, this);
     TV->setModel(model_);
     connect(model_, &QuestTreeModel::TextRefused, this,
             [this](const QString& message) { ShowErrorBox(this, message); });
@@ -158,31 +173,60 @@ void TForm1::FormCreate()
             return QuestTreeModel::LeadsToAny(QuestTreeModel::NodeOf(row), labels);
         });
     });
-    history_ = new QuestHistory(quest_, this);
-    model_->SetRenamer([this](Node* node, std::string text) {
-        history_->SetText(node, std::move(text));
-        history_->CloseStep();
-    });
-    connect(history_, &QuestHistory::Restored, this, &TForm1::ShowRestored);
-    connect(history_, &QuestHistory::UnsavedChanged, this, &TForm1::ShowUnsaved);
-    const auto changed = [this] { discardChosen_ = false; };
-    connect(history_, &QuestHistory::StepRecorded, this, changed);
-    connect(history_, &QuestHistory::Restored, this, changed);
+    // What the document asks to be shown is shown here, and nowhere else.
+    connect(document_, &QuestDocument::ShowRequested, this, [this](Node* node) { Guarded(this, [&] { ShowNode(node); }); });
+    connect(document_, &QuestDocument::ChosenShowRequested, this, &TForm1::UpdatePreview);
+    connect(document_, &QuestDocument::Restored, this, &TForm1::ShowRestored);
+    connect(document_, &QuestDocument::UnsavedChanged, this, &TForm1::ShowUnsaved);
+    connect(document_, &QuestDocument::StepEnded, this, [this] { discardChosen_ = false; });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::CommitData);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::Undo);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this), &QShortcut::activated, this,
-            &TForm1::Redo);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this), &QShortcut::activated, this, &TForm1::Redo);
-    InstallFindTools(this);
-    InstallPlayWindow(*this);
+    RegisterCommands();
+    InstallFindTools(*document_, *commands_, *TV, *RE);
+    InstallPlayWindow(*document_, *commands_, *TV);
     InstallScriptImport(*this);
+}
+
+void TForm1::RegisterCommands()
+{
+    using Keys = QList<QKeySequence>;
+    CommandRegistry& commands = *commands_;
+    commands.Add(QStringLiteral("NewLoc"), QStringLiteral("Новая локация…"), {}, [this] { BitBtn1Click(); },
+                 CommandRegistry::AnyNode);
+    commands.Add(QStringLiteral("NewBtn"), QStringLiteral("Новая кнопка…"), {}, [this] { BitBtn2Click(); },
+                 CommandRegistry::Locations);
+    commands.Add(QStringLiteral("Delete"), QStringLiteral("Удалить"), {}, [this] { BitBtn3Click(); },
+                 CommandRegistry::AnyNode);
+    commands.Add(QStringLiteral("New"), QStringLiteral("Новый квест"), {}, [this] { BitBtn6Click(); });
+    commands.Add(QStringLiteral("Load"), QStringLiteral("Загрузить"), {}, [this] { BitBtn5Click(); });
+    commands.Add(QStringLiteral("Save"), QStringLiteral("Сохранить"), {}, [this] { BitBtn4Click(); });
+    commands.Add(QStringLiteral("ImportUrq"), QStringLiteral("Импорт URQ…"), Keys{QKeySequence(Qt::CTRL | Qt::Key_O)},
+                 [this] { ChooseAndImportScript(*this); }, [](const Node*) { return true; });
+    commands.Add(QStringLiteral("ExportToUrq"), QStringLiteral("Экспорт в URQ"), {}, [this] { BitBtn7Click(); });
+    commands.Add(QStringLiteral("Undo"), QStringLiteral("Отменить"), Keys{QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                 [this] { Undo(); });
+    commands.Add(QStringLiteral("Redo"), QStringLiteral("Повторить"),
+                 Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                 [this] { Redo(); });
+    // The tree takes these keys itself; the actions do what they do there.
+    commands.Add(
+        QStringLiteral("ShowNode"), QStringLiteral("Показать"), Keys{QKeySequence(Qt::Key_Space)},
+        [this] { TVClick(); }, CommandRegistry::AnyNode, CommandRegistry::Keys::ShownOnly);
+    commands.Add(
+        QStringLiteral("EditNode"), QStringLiteral("Изменить…"), Keys{QKeySequence(Qt::Key_Return)},
+        [this] { TVDblClick(); }, CommandRegistry::AnyNode, CommandRegistry::Keys::ShownOnly);
+    commands.Add(
+        QStringLiteral("RenameInPlace"), QStringLiteral("Переименовать"), Keys{QKeySequence(Qt::Key_F2)},
+        [this] {
+            const QModelIndex node = TV->currentIndex();
+            if (node.isValid() && !TV->Editing())
+                TV->edit(node);
+        },
+        CommandRegistry::AnyNode, CommandRegistry::Keys::ShownOnly);
 }
 
 template <typename Body> void TForm1::Command(Body&& body)
 {
-    Guarded(this, std::forward<Body>(body));
-    // Also after a failure: a Load that stopped at a bad level still replaced the quest.
-    Guarded(this, [this] { history_->CloseStep(); });
+    document_->Run(std::forward<Body>(body), [this](std::exception_ptr failure) { ShowCurrentException(this, failure); });
 }
 
 void TForm1::ShowUnsaved(bool unsaved)
@@ -192,7 +236,7 @@ void TForm1::ShowUnsaved(bool unsaved)
 
 bool TForm1::MayClose()
 {
-    if (!history_->Unsaved() || discardChosen_)
+    if (!History()->Unsaved() || discardChosen_)
         return true;
     QMessageBox box(QMessageBox::Warning, Caption(), QStringLiteral("Сохранить изменения в \"1.urq\"?"),
                     QMessageBox::NoButton, this);
@@ -211,7 +255,7 @@ bool TForm1::MayClose()
     if (box.clickedButton() != save)
         return false;
     BitBtn4Click();
-    return !history_->Unsaved();
+    return !History()->Unsaved();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -225,14 +269,14 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::CommitData(QSessionManager& manager)
 {
     // Without leave to ask, nothing is decided for the author: the work stays as it is.
-    if (!history_->Unsaved() || !manager.allowsInteraction())
+    if (!History()->Unsaved() || !manager.allowsInteraction())
         return;
     const bool mayEnd = MayClose();
     manager.release();
     if (!mayEnd)
         manager.cancel();
     else
-        discardChosen_ = history_->Unsaved();
+        discardChosen_ = History()->Unsaved();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -258,11 +302,21 @@ Node* TForm1::SelectedNode() const
 
 void TForm1::UpdatePreview()
 {
-    Node* node = quest_.Empty() ? nullptr : SelectedNode();
+    Node* node = Quest().Empty() ? nullptr : SelectedNode();
     if (node == nullptr)
         return;
-    quest_.SetCurrent(node);
+    document_->SetCurrent(node);
     ShowPreview(node);
+}
+
+void TForm1::ShowNode(const Node* node)
+{
+    if (node->Parent() != nullptr)
+        TV->expand(model_->IndexOf(node->Parent()));
+    const QModelIndex index = model_->IndexOf(node);
+    TV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    TV->scrollTo(index);
+    UpdatePreview();
 }
 
 void TForm1::ShowPreview(const Node* node)
@@ -305,14 +359,14 @@ void TForm1::Undo()
 {
     if (TV->Editing())
         return;
-    Guarded(this, [this] { history_->Undo(); });
+    Guarded(this, [this] { History()->Undo(); });
 }
 
 void TForm1::Redo()
 {
     if (TV->Editing())
         return;
-    Guarded(this, [this] { history_->Redo(); });
+    Guarded(this, [this] { History()->Redo(); });
 }
 
 void TForm1::TVClick()
@@ -323,7 +377,7 @@ void TForm1::TVClick()
 void TForm1::TVDblClick()
 {
     Command([this] {
-        Node* node = quest_.Empty() ? nullptr : SelectedNode();
+        Node* node = Quest().Empty() ? nullptr : SelectedNode();
         if (node == nullptr)
             return;
         if (node->Level() == 0) {
@@ -334,7 +388,7 @@ void TForm1::TVDblClick()
             form->exec();
             if (form->Accepted) {
                 form->Accepted = false;
-                history_->SetNode(node, form->LocLabel, form->Code);
+                document_->History().SetNode(node, form->LocLabel, form->Code);
             }
         } else {
             TForm2* form = Forms().Form2;
@@ -348,7 +402,7 @@ void TForm1::TVDblClick()
             if (form->Accepted) {
                 form->Accepted = false;
                 TV->expand(model_->IndexOf(node));
-                history_->SetNode(node, form->Target, ButtonData(*form));
+                document_->History().SetNode(node, form->Target, ButtonData(*form));
             }
         }
         UpdatePreview();
@@ -363,14 +417,12 @@ void TForm1::BitBtn1Click()
         form->InitialCode.clear();
         form->exec();
         if (form->Accepted) {
-            if (quest_.LocationExists(form->LocLabel)) {
-                QMessageBox::critical(
-                    this, QStringLiteral("Неверное имя метки"),
-                    QStringLiteral("Локация с меткой \"%1\" уже существует!").arg(FromQuestText(form->LocLabel)),
-                    QMessageBox::Ok);
+            if (document_->LabelTaken(form->LocLabel)) {
+                QMessageBox::critical(this, QuestDocument::LabelTakenTitle(), QuestDocument::LabelTakenText(form->LocLabel),
+                                      QMessageBox::Ok);
                 return;
             }
-            history_->AddLocation(form->LocLabel, form->Code);
+            document_->History().AddLocation(form->LocLabel, form->Code);
         }
         UpdatePreview();
     });
@@ -379,7 +431,7 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     Command([this] {
-        Node* location = quest_.CurrentNode();
+        Node* location = Quest().CurrentNode();
         if (location != nullptr && location->Level() == 0) {
             TForm2* form = Forms().Form2;
             form->Edit1->clear();
@@ -387,7 +439,7 @@ void TForm1::BitBtn2Click()
             form->Edit3->clear();
             form->Commands.clear();
             form->exec();
-            if (form->Accepted && history_->AddButton(form->Target, ButtonData(*form)) != nullptr)
+            if (form->Accepted && document_->History().AddButton(form->Target, ButtonData(*form)) != nullptr)
                 TV->expand(model_->IndexOf(location));
         }
         UpdatePreview();
@@ -397,16 +449,16 @@ void TForm1::BitBtn2Click()
 void TForm1::BitBtn3Click()
 {
     Command([this] {
-        if (!quest_.Empty() && quest_.CurrentNode() != nullptr)
-            history_->DeleteCurrent();
+        if (!Quest().Empty() && Quest().CurrentNode() != nullptr)
+            document_->History().DeleteCurrent();
     });
 }
 
 void TForm1::BitBtn4Click()
 {
     Guarded(this, [this] {
-        SaveProject(quest_, std::filesystem::current_path());
-        history_->MarkSaved();
+        SaveProject(Quest(), std::filesystem::current_path());
+        document_->History().MarkSaved();
     });
 }
 
@@ -415,19 +467,19 @@ void TForm1::BitBtn5Click()
     Command([this] {
         // A file that cannot be read changes nothing; one that stops at a bad level still replaces the quest.
         TProjectRead read = ReadProject(std::filesystem::current_path());
-        history_->Replace(std::move(read.Read));
+        document_->History().Replace(std::move(read.Read));
         if (read.LevelError)
             throw *read.LevelError;
         // Only a whole file is what was loaded; a part of one is unsaved work.
-        history_->MarkSaved();
+        document_->History().MarkSaved();
     });
 }
 
 void TForm1::BitBtn6Click()
 {
     Command([this] {
-        if (!quest_.Empty())
-            history_->Replace(std::make_unique<talewright::Quest>());
+        if (!Quest().Empty())
+            document_->History().Replace(std::make_unique<talewright::Quest>());
     });
 }
 
@@ -435,7 +487,7 @@ void TForm1::BitBtn7Click()
 {
     if (!MayOverwriteImportedScript(*this))
         return;
-    Guarded(this, [this] { ExportQuest(quest_, std::filesystem::current_path()); });
+    Guarded(this, [this] { ExportQuest(Quest(), std::filesystem::current_path()); });
 }
 
 } // namespace talewright

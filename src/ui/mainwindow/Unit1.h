@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace talewright {
 
+class CommandRegistry;
+class QuestDocument;
 class QuestHistory;
 class QuestTreeModel;
 class QuestTreeView;
@@ -31,6 +33,9 @@ class QuestTreeView;
 //   ToolBar1     tool bar              ToolButton1 to ToolButton3, which do nothing
 //   Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y       Undo; Redo
 //
+// The quest, its history and the current node belong to the document, which every tool shares; the
+// window shows what the document asks it to, here alone. Every command is in the registry.
+//
 // Closing the window, or the desktop session ending, with changes that were not saved asks whether
 // to save them first; the title carries an asterisk while there are such changes.
 class TForm1 : public QWidget {
@@ -43,9 +48,11 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    talewright::Quest& Quest() { return quest_; }
+    talewright::Quest& Quest() const;
+    QuestDocument& Document() const { return *document_; }
+    CommandRegistry& Commands() const { return *commands_; }
     QuestTreeModel* TreeModel() const { return model_; }
-    QuestHistory* History() const { return history_; }
+    QuestHistory* History() const;
 
     QuestTreeView* TV;
     QPushButton* BitBtn1;
@@ -63,6 +70,8 @@ public:
 
     // Makes the selected node current and shows it in the preview.
     void UpdatePreview();
+    // Selects the node, its location expanded, and shows it as a click would; it is current already.
+    void ShowNode(const Node* node);
     // After an undo or a redo: the tree selects the shown node and the preview shows it as a click
     // would; with none, nothing is selected and the preview is empty. A button put back shows under
     // its expanded location.
@@ -91,6 +100,7 @@ protected:
 
 private:
     void FormCreate();
+    void RegisterCommands();
     Node* SelectedNode() const;
     void ShowPreview(const Node* node);
     static QString PreviewText(const Node* node);
@@ -100,9 +110,9 @@ private:
     void ShowUnsaved(bool unsaved);
     void CommitData(QSessionManager& manager);
 
-    talewright::Quest quest_;
+    QuestDocument* document_ = nullptr;
+    CommandRegistry* commands_ = nullptr;
     QuestTreeModel* model_ = nullptr;
-    QuestHistory* history_ = nullptr;
     QWidget* client_ = nullptr;
     // The author chose not to save when the session ended; the close that follows asks no more,
     // unless the quest changed since.

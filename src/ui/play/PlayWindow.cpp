@@ -5,9 +5,9 @@
 #include "model/Quest.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
-#include "ui/mainwindow/QuestHistory.h"
-#include "ui/mainwindow/Unit1.h"
-#include "ui/tree/QuestTreeModel.h"
+#include "ui/commands/CommandRegistry.h"
+#include "ui/document/QuestDocument.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/tree/QuestTreeView.h"
 
 #include <QApplication>
@@ -219,16 +219,18 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-void InstallPlayWindow(TForm1& form)
+void InstallPlayWindow(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree)
 {
-    auto* window = new PlayWindow(form);
-    QObject::connect(new QShortcut(QKeySequence(Qt::Key_F5), &form), &QShortcut::activated, window,
-                     &PlayWindow::PlayFromStart);
-    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5), &form), &QShortcut::activated, window,
-                     &PlayWindow::PlayFromCurrentLocation);
+    auto* window = new PlayWindow(document, tree);
+    commands.Add(QStringLiteral("Play"), QStringLiteral("Играть"), {QKeySequence(Qt::Key_F5)},
+                 [window] { window->PlayFromStart(); });
+    commands.Add(QStringLiteral("PlayFromHere"), QStringLiteral("Играть с этой локации"),
+                 {QKeySequence(Qt::CTRL | Qt::Key_F5)}, [window] { window->PlayFromCurrentLocation(); },
+                 CommandRegistry::AnyNode);
 }
 
-PlayWindow::PlayWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
+PlayWindow::PlayWindow(QuestDocument& document, QuestTreeView& tree)
+    : QWidget(tree.window(), Qt::Window), document_(document), tree_(tree), form_(*tree.window())
 {
     setObjectName(QStringLiteral("PlayWindow"));
     setWindowTitle(QStringLiteral("Игра"));
@@ -374,20 +376,15 @@ PlayWindow::PlayWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form)
 
     // Every change of the quest is a step or its undo or redo; the tree model hears of it first, when
     // the script the game holds stops matching the quest.
-    connect(form.History(), &QuestHistory::StepRecorded, this, &PlayWindow::QuestChanged);
-    connect(form.History(), &QuestHistory::Restored, this, &PlayWindow::QuestChanged);
+    connect(&document_, &QuestDocument::StepEnded, this, &PlayWindow::QuestChanged);
     // The editor lets its history go before its quest: the game, which reads the quest, ends then.
-    connect(form.History(), &QObject::destroyed, this, [this] {
+    connect(&document_.History(), &QObject::destroyed, this, [this] {
         continueTimer_.stop();
         pauseTimer_.stop();
         rebuildTimer_.stop();
         session_.reset();
     });
-    QuestTreeModel* model = form.TreeModel();
-    connect(model, &QAbstractItemModel::rowsInserted, this, &PlayWindow::QuestChanging);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &PlayWindow::QuestChanging);
-    connect(model, &QAbstractItemModel::modelReset, this, &PlayWindow::QuestChanging);
-    connect(model, &QAbstractItemModel::dataChanged, this, &PlayWindow::QuestChanging);
+    connect(&document_, &QuestDocument::Changed, this, &PlayWindow::QuestChanging);
 
     qApp->installEventFilter(this);
     resize(kWidth, 600);
@@ -405,7 +402,7 @@ void PlayWindow::PlayFromStart()
 
 void PlayWindow::PlayFromCurrentLocation()
 {
-    const Node* node = form_.Quest().CurrentNode();
+    const Node* node = document_.Quest().CurrentNode();
     if (node != nullptr && node->Parent() != nullptr)
         node = node->Parent();
     if (node == nullptr) {
@@ -451,7 +448,7 @@ std::shared_ptr<const play::Script> PlayWindow::MakeScript()
 {
     refused_.clear();
     try {
-        return play::Script::FromQuest(form_.Quest());
+        return play::Script::FromQuest(document_.Quest());
     } catch (const QuestError& error) {
         refused_ = error.TextEncoding() == QuestError::Encoding::QuestCodePage ? FromQuestText(error.what())
                                                                                : QString::fromLocal8Bit(error.what());
@@ -565,19 +562,16 @@ void PlayWindow::PauseElapsed()
 
 void PlayWindow::ShowLocationInEditor()
 {
-    if (!Acting() || form_.TV->Editing())
+    if (!Acting() || tree_.Editing())
         return;
     const std::optional<std::size_t> row = session_->Current().LocationRow;
-    Node* location = row ? form_.Quest().TopLevel(*row) : nullptr;
+    Node* location = row ? document_.Quest().TopLevel(*row) : nullptr;
     if (location == nullptr)
         return;
-    const QModelIndex index = form_.TreeModel()->IndexOf(location);
-    form_.TV->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    form_.TV->scrollTo(index);
-    form_.TVClick();
+    document_.Show(location);
     form_.raise();
     form_.activateWindow();
-    form_.TV->setFocus();
+    tree_.setFocus();
 }
 
 void PlayWindow::Show()

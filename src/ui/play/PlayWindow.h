@@ -24,10 +24,12 @@ class QVBoxLayout;
 
 namespace talewright {
 
-class TForm1;
+class CommandRegistry;
+class QuestDocument;
+class QuestTreeView;
 
 // F5 and Ctrl+F5 in the main window play the quest in a window of its own beside it.
-void InstallPlayWindow(TForm1& form);
+void InstallPlayWindow(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree);
 
 // The quest played as Export would write it, in a window beside the editor. It keeps what the player
 // did and plays it again after every change of the quest, so the game follows the edit.
@@ -51,7 +53,8 @@ public:
     // Statements run before the window takes its events again.
     static constexpr std::uint64_t kSlice = 200'000;
 
-    explicit PlayWindow(TForm1& form);
+    // The game stands beside the tree's window; the tree shows the location being played.
+    PlayWindow(QuestDocument& document, QuestTreeView& tree);
     ~PlayWindow() override;
 
     // F5 in the main window: a fresh game from the quest's first line.
@@ -115,7 +118,10 @@ private:
     bool Acting() const;
     void PlaceBesideEditor();
 
-    TForm1& form_;
+    QuestDocument& document_;
+    QuestTreeView& tree_;
+    // The main window, beside which the game stands.
+    QWidget& form_;
     QScrollArea* buttonsArea_ = nullptr;
     QVBoxLayout* buttonsLayout_ = nullptr;
     std::vector<QPushButton*> buttonPool_;

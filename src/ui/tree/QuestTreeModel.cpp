@@ -2,24 +2,27 @@
 #include "ui/tree/QuestTreeModel.h"
 
 #include "model/Quest.h"
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 #include "script/Text.h"
 #include "ui/CodePage.h"
+#include "ui/document/QuestDocument.h"
+#include "ui/document/QuestHistory.h"
 
 #include <algorithm>
 
 namespace talewright {
 
-QuestTreeModel::QuestTreeModel(Quest& quest, QObject* parent) : QAbstractItemModel(parent), quest_(quest)
+QuestTreeModel::QuestTreeModel(QuestDocument& document, QObject* parent)
+    : QAbstractItemModel(parent), document_(document), quest_(document.Quest())
 {
     CollectButtonFlags();
     overview_.labels.Rebuild(quest_);
-    quest_.SetObserver(this);
+    document_.AddObserver(this);
 }
 
 QuestTreeModel::~QuestTreeModel()
 {
-    quest_.SetObserver(nullptr);
+    document_.RemoveObserver(this);
 }
 
 Node* QuestTreeModel::NodeOf(const QModelIndex& index)
@@ -170,10 +173,8 @@ bool QuestTreeModel::setData(const QModelIndex& index, const QVariant& value, in
         emit TextRefused(RefusedTextMessage(typed, TTextPlace::Field));
         return false;
     }
-    if (renamer_)
-        renamer_(node, std::move(*text));
-    else
-        quest_.SetText(node, std::move(*text));
+    document_.History().SetText(node, std::move(*text));
+    document_.EndStep();
     return true;
 }
 

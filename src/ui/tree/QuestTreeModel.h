@@ -15,6 +15,8 @@
 
 namespace talewright {
 
+class QuestDocument;
+
 class Node;
 class Quest;
 
@@ -23,14 +25,10 @@ class QuestTreeModel : public QAbstractItemModel, private QuestObserver {
     Q_OBJECT
 
 public:
-    // Makes an accepted in-place edit the node's new text.
-    using Renamer = std::function<void(Node* node, std::string text)>;
-
-    QuestTreeModel(Quest& quest, QObject* parent);
+    // Listens to the document's quest; an accepted in-place edit becomes one step of its history.
+    QuestTreeModel(QuestDocument& document, QObject* parent);
     ~QuestTreeModel() override;
 
-    // Without one, an in-place edit sets the node's text directly.
-    void SetRenamer(Renamer renamer) { renamer_ = std::move(renamer); }
     // Whether a location is shown open: a collapsed one speaks for its buttons' marks.
     void SetExpandedQuery(std::function<bool(const QModelIndex&)> expanded) { expanded_ = std::move(expanded); }
 
@@ -110,8 +108,8 @@ private:
     };
     static constexpr std::size_t kKeptOverviews = 3;
 
+    QuestDocument& document_;
     Quest& quest_;
-    Renamer renamer_;
     std::function<bool(const QModelIndex&)> expanded_;
     Overview overview_;
     std::vector<KeptOverview> kept_;

@@ -7,7 +7,7 @@
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
 #include "ui/import/ScriptImport.h"
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/mainwindow/Unit1.h"
 
 #include <QComboBox>

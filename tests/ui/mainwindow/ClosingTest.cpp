@@ -10,7 +10,7 @@
 #include "model/Quest.h"
 #include "ui/Forms.h"
 #include "ui/dialogs/Unit3.h"
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/mainwindow/Unit1.h"
 
 #include <QDir>

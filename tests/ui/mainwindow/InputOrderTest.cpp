@@ -12,7 +12,7 @@
 #include "ui/dialogs/Unit3.h"
 #include "ui/dialogs/Unit4.h"
 #include "ui/dialogs/Unit5.h"
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestHistory.h"
 #include "ui/mainwindow/Unit1.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"

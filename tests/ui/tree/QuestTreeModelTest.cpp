@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tree model answers "has buttons" for top-level rows from a list of its own; that list must
 // follow every change of the quest.
+#include "ui/document/QuestDocument.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
@@ -49,11 +50,12 @@ class QuestTreeModelTest : public QObject {
 private slots:
     void hasChildrenFollowsEveryChange()
     {
-        Quest quest;
+        QuestDocument document;
+        Quest& quest = document.Quest();
         quest.AppendLocation("L1", "");
         quest.AppendButton("L2", "t||");
         quest.AppendLocation("L2", "");
-        QuestTreeModel model(quest, nullptr);
+        QuestTreeModel model(document, nullptr);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(Answers(model, quest), QStringLiteral("10"));
         QVERIFY(model.hasChildren());
@@ -92,11 +94,12 @@ private slots:
     // A location counts its buttons that lead nowhere and shows it in its colour and description.
     void aChangedButtonTellsItsLocation()
     {
-        Quest quest;
+        QuestDocument document;
+        Quest& quest = document.Quest();
         quest.AppendLocation("Hall", "");
         Node* button = quest.AppendButton("Nowhere", "Go||");
         quest.AppendLocation("Cave", "");
-        QuestTreeModel model(quest, nullptr);
+        QuestTreeModel model(document, nullptr);
         const QModelIndex hall = model.index(0, 0);
         QCOMPARE(hall.data(QuestTreeModel::BrokenButtonsRole).toInt(), 1);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -112,10 +115,11 @@ private slots:
     // its buttons as they were drawn.
     void manyChangesTellOfTheButtonsOfASingleLocation()
     {
-        Quest quest;
+        QuestDocument document;
+        Quest& quest = document.Quest();
         Node* hall = quest.AppendLocation("Hall", "goto Hall");
         quest.AppendButton("Hall", "Stay||");
-        QuestTreeModel model(quest, nullptr);
+        QuestTreeModel model(document, nullptr);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
         std::vector<Quest::TNodeChange> changes = RenameEverywhere(quest, *hall, "Tower");
@@ -131,13 +135,14 @@ private slots:
     // collapsed location made a rename in a huge quest take minutes.
     void manyChangesOverManyLocationsAreToldAsOne()
     {
-        Quest quest;
+        QuestDocument document;
+        Quest& quest = document.Quest();
         Node* hall = quest.AppendLocation("Hall", "");
         for (int i = 0; i < 50; ++i) {
             quest.AppendLocation("Room" + std::to_string(i), "goto Hall");
             quest.AppendButton("Hall", "Back||");
         }
-        QuestTreeModel model(quest, nullptr);
+        QuestTreeModel model(document, nullptr);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
         std::vector<Quest::TNodeChange> changes = RenameEverywhere(quest, *hall, "Tower");

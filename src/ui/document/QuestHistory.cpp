@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestHistory.h"
 
-#include <QUndoCommand>
-
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -84,40 +83,6 @@ private:
 };
 
 } // namespace
-
-// The stack's command for one step. The step is done before it is pushed, so the push's redo is
-// skipped; the step itself can be handed on when the oldest steps are dropped.
-class QuestHistory::Entry : public QUndoCommand {
-public:
-    Entry(QuestHistory& history, std::unique_ptr<QuestStep> step) : history_(history), step_(std::move(step)) {}
-
-    void undo() override
-    {
-        step_->Undo(history_.quest_);
-        history_.quest_.SetCurrent(step_->CurrentBefore);
-        emit history_.Restored(step_->CurrentBefore, nullptr);
-    }
-
-    void redo() override
-    {
-        if (done_) {
-            done_ = false;
-            return;
-        }
-        step_->Redo(history_.quest_);
-        history_.quest_.SetCurrent(step_->CurrentAfter);
-        // A New or a Load selected nothing when it was done, and selects nothing when it is redone.
-        emit history_.Restored(step_->ReplacesQuest() ? nullptr : step_->CurrentAfter, step_->PutBackByRedo());
-    }
-
-    bool ReplacesQuest() const { return step_->ReplacesQuest(); }
-    std::unique_ptr<QuestStep> TakeStep() { return std::move(step_); }
-
-private:
-    QuestHistory& history_;
-    std::unique_ptr<QuestStep> step_;
-    bool done_ = true;
-};
 
 QuestHistory::QuestHistory(Quest& quest, QObject* parent) : QObject(parent), quest_(quest) {}
 
@@ -201,23 +166,33 @@ void QuestHistory::CloseStep()
         return;
     open_->CurrentAfter = quest_.CurrentNode();
     const bool replaces = open_->ReplacesQuest();
-    stack_.push(new Entry(*this, std::move(open_)));
+    Push(std::move(open_));
     if (replaces)
         KeepFewReplacedQuests();
     emit StepRecorded();
     NoteUnsaved();
 }
 
+void QuestHistory::Push(std::unique_ptr<QuestStep> step)
+{
+    // What could have been redone is gone, and with it a saved state among those steps.
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
+    if (saved_ > static_cast<std::ptrdiff_t>(done_))
+        saved_ = -1;
+    steps_.push_back(std::move(step));
+    ++done_;
+}
+
 void QuestHistory::MarkSaved()
 {
     CloseStep();
-    stack_.setClean();
+    saved_ = static_cast<std::ptrdiff_t>(done_);
     NoteUnsaved();
 }
 
 bool QuestHistory::Unsaved() const
 {
-    return open_ != nullptr || !stack_.isClean();
+    return open_ != nullptr || saved_ != static_cast<std::ptrdiff_t>(done_);
 }
 
 void QuestHistory::NoteUnsaved()
@@ -231,66 +206,59 @@ void QuestHistory::NoteUnsaved()
 
 void QuestHistory::KeepFewReplacedQuests()
 {
-    // After a push nothing is left to redo, so every entry is an undo step.
-    int replacing = 0;
-    int firstReplacing = -1;
-    for (int i = 0; i < stack_.count(); ++i) {
-        if (static_cast<const Entry*>(stack_.command(i))->ReplacesQuest()) {
-            if (firstReplacing < 0)
-                firstReplacing = i;
-            ++replacing;
-        }
-    }
+    // After a push nothing is left to redo, so every step is an undo step.
+    const auto replacing = std::count_if(steps_.begin(), steps_.end(),
+                                         [](const std::unique_ptr<QuestStep>& step) { return step->ReplacesQuest(); });
     if (replacing <= kReplacedQuestsKept)
         return;
-    // Qt's stack drops no command from its bottom once it is filled, so it is filled again with the
-    // steps after the oldest replaced quest.
-    std::vector<std::unique_ptr<QuestStep>> kept;
-    const int dropped = firstReplacing + 1;
-    for (int i = dropped; i < stack_.count(); ++i)
-        kept.push_back(const_cast<Entry*>(static_cast<const Entry*>(stack_.command(i)))->TakeStep());
+    const auto oldest = std::find_if(steps_.begin(), steps_.end(),
+                                     [](const std::unique_ptr<QuestStep>& step) { return step->ReplacesQuest(); });
     // The saved step keeps its place among the steps left; one that was dropped can no longer be
     // reached, and then no step is the saved one.
-    const int saved = stack_.cleanIndex();
-    stack_.clear();
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        stack_.push(new Entry(*this, std::move(kept[i])));
-        if (saved == dropped + static_cast<int>(i) + 1)
-            stack_.setClean();
-    }
-    if (saved < dropped)
-        stack_.resetClean();
+    const std::ptrdiff_t dropped = oldest - steps_.begin() + 1;
+    steps_.erase(steps_.begin(), steps_.begin() + dropped);
+    done_ -= static_cast<std::size_t>(dropped);
+    saved_ = saved_ < dropped ? -1 : saved_ - dropped;
 }
 
 void QuestHistory::Undo()
 {
     CloseStep();
-    if (stack_.canUndo())
-        stack_.undo();
+    if (done_ > 0) {
+        QuestStep& step = *steps_[--done_];
+        step.Undo(quest_);
+        quest_.SetCurrent(step.CurrentBefore);
+        emit Restored(step.CurrentBefore, nullptr);
+    }
     NoteUnsaved();
 }
 
 void QuestHistory::Redo()
 {
     CloseStep();
-    if (stack_.canRedo())
-        stack_.redo();
+    if (done_ < steps_.size()) {
+        QuestStep& step = *steps_[done_++];
+        step.Redo(quest_);
+        quest_.SetCurrent(step.CurrentAfter);
+        // A New or a Load selected nothing when it was done, and selects nothing when it is redone.
+        emit Restored(step.ReplacesQuest() ? nullptr : step.CurrentAfter, step.PutBackByRedo());
+    }
     NoteUnsaved();
 }
 
 bool QuestHistory::CanUndo() const
 {
-    return open_ != nullptr || stack_.canUndo();
+    return open_ != nullptr || done_ > 0;
 }
 
 bool QuestHistory::CanRedo() const
 {
-    return open_ == nullptr && stack_.canRedo();
+    return open_ == nullptr && done_ < steps_.size();
 }
 
 int QuestHistory::StepCount() const
 {
-    return stack_.count() + (open_ != nullptr ? 1 : 0);
+    return static_cast<int>(steps_.size()) + (open_ != nullptr ? 1 : 0);
 }
 
 } // namespace talewright

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "script/Fields.h"
+#include "urq/Fold.h"
+#include "urq/Labels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,22 +12,6 @@
 #include <string_view>
 
 namespace talewright {
-
-// The form in which players compare labels: trimmed as by Trim, and letters folded to lower case, ASCII and
-// the Windows-1251 Cyrillic pairs alike. Two labels lead to the same location when their keys are equal.
-// Duplicate labels are still found byte for byte: this is for checking targets only.
-std::string LabelKey(std::string_view label);
-
-// LabelKey's form hashed, and two labels compared in it, without making either key: a lookup among
-// hundreds of thousands of labels then allocates nothing.
-std::uint64_t LabelHash(std::string_view label);
-// One byte folded as LabelKey folds letters.
-char FoldLabelByte(char c);
-bool LabelsMatch(std::string_view label, std::string_view other);
-// The fold of LabelKey for one byte: its lower-case letter, or the byte itself.
-unsigned char FoldedByte(unsigned char byte);
-// The same for every byte at once, indexed by the byte: for loops over a whole quest.
-const unsigned char* FoldTable();
 
 // The label one command of a block refers to, as a player reads it: blanks in front taken off, then the whole
 // parameter of goto and proc, the part before the first "," of btn's. A command refers to nothing otherwise.

@@ -2,10 +2,11 @@
 // The history against random sequences of every kind of change: undoing all of them gives back the
 // first quest byte for byte with its current node, redoing all of them the last, and at every point
 // the tree model shows exactly the quest.
-#include "ui/mainwindow/QuestHistory.h"
+#include "ui/document/QuestHistory.h"
 #include "files/ProjectFile.h"
 #include "model/Quest.h"
 #include "ui/CodePage.h"
+#include "ui/document/QuestDocument.h"
 #include "ui/tree/QuestTreeModel.h"
 
 #include <QAbstractItemModelTester>
@@ -145,11 +146,12 @@ private slots:
     void randomSequencesUndoAndRedoExactly()
     {
         for (unsigned seed = 1; seed <= 300; ++seed) {
-            Quest quest;
+            QuestDocument document;
+            Quest& quest = document.Quest();
             LoadProjectText(quest, "0|L1|C1@@C2\r\n1|L2|T1||\r\n1|L3|T2|K|M\r\n0|L2|\r\n");
-            QuestTreeModel model(quest, nullptr);
+            QuestTreeModel model(document, nullptr);
             QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-            QuestHistory history(quest, nullptr);
+            QuestHistory& history = document.History();
             RandomEditor editor(quest, history, seed);
             const std::string startBytes = ProjectText(quest);
             // The quest before and after each step the history keeps; done of them are done.

@@ -4,7 +4,8 @@
 #include "model/Quest.h"
 
 #include <QObject>
-#include <QUndoStack>
+
+#include <cstddef>
 
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ public:
     Node* CurrentAfter = nullptr;
 };
 
-// The quest's changes, undone and redone on Qt's undo stack. Each change method makes its change at
+// The quest's changes, undone and redone. Each change method makes its change at
 // once; the step stays open until CloseStep, so that it ends with the current node the whole
 // command left (after its preview). A method that changes nothing opens no step.
 class QuestHistory : public QObject {
@@ -75,17 +76,19 @@ signals:
     void StepRecorded();
 
 private:
-    class Entry;
-
     void Open(std::unique_ptr<QuestStep> step, Node* currentBefore);
+    void Push(std::unique_ptr<QuestStep> step);
     // Opens the step of an added node; nothing when none was added.
     Node* Added(Node* currentBefore, Node* added);
     void KeepFewReplacedQuests();
     void NoteUnsaved();
 
     Quest& quest_;
-    // Its clean state is the step at which the quest was last saved or loaded.
-    QUndoStack stack_;
+    // Steps before done_ are done, the rest undone; saved_ is the count of done steps at which the
+    // quest was last saved or loaded, or -1 when that state can no longer be reached.
+    std::vector<std::unique_ptr<QuestStep>> steps_;
+    std::size_t done_ = 0;
+    std::ptrdiff_t saved_ = 0;
     std::unique_ptr<QuestStep> open_;
     bool unsaved_ = false;
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "script/LabelReferences.h"
+#include "urq/LabelReferences.h"
 
 #include "CoreTestSupport.h"
 
