@@ -34,10 +34,10 @@ bool Significant(Kind kind)
     return kind != Kind::Blank && kind != Kind::ControlOnly && kind != Kind::CommentOnly && kind != Kind::Unread;
 }
 
+// Offsets fit 32 bits (larger texts are refused): a script of millions of lines costs 9 bytes a line.
 struct SourceLine {
-    std::size_t Begin = 0;
-    std::size_t End = 0;  // the line's bytes end here
-    std::size_t After = 0; // the next line begins here
+    std::uint32_t Begin = 0;
+    std::uint32_t End = 0; // the line's bytes end here
 };
 
 bool IsBreak(char c)
@@ -52,13 +52,12 @@ std::vector<SourceLine> SplitLines(std::string_view text)
     std::size_t at = 0;
     while (at < text.size()) {
         SourceLine line;
-        line.Begin = at;
+        line.Begin = static_cast<std::uint32_t>(at);
         while (at < text.size() && !IsBreak(text[at]))
             ++at;
-        line.End = at;
+        line.End = static_cast<std::uint32_t>(at);
         if (at < text.size())
             at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
-        line.After = at;
         lines.push_back(line);
     }
     return lines;
@@ -192,6 +191,10 @@ public:
             result.Refused = ImportRefusal{ImportRefusal::Kind::Binary, LineNumberAt(text_, nul)};
             return result;
         }
+        if (text_.size() >= UINT32_MAX) {
+            result.Refused = ImportRefusal{ImportRefusal::Kind::TooLarge, 0};
+            return result;
+        }
         if (const std::size_t bar = text_.find('|'); bar != std::string_view::npos) {
             result.Refused = ImportRefusal{ImportRefusal::Kind::Bar, LineNumberAt(text_, bar)};
             return result;
@@ -259,7 +262,7 @@ private:
                     ++r;
                     continue;
                 }
-                const std::size_t stop = r < regions_.size() ? std::min(line.End, regions_[r].first) : line.End;
+                const std::size_t stop = r < regions_.size() ? std::min<std::size_t>(line.End, regions_[r].first) : line.End;
                 for (; at < stop; ++at)
                     if (!IsJsBlank(text_[at]))
                         groupHasText[group[id]] = true;
@@ -290,20 +293,35 @@ private:
             else if (Significant(kinds_[line]) || kinds_[line] == Kind::ControlOnly)
                 break;
         }
-        nextSignificant_.assign(count + 1, kNone);
-        for (std::size_t line = count; line-- > 0;)
-            nextSignificant_[line] = Significant(kinds_[line]) ? line : nextSignificant_[line + 1];
-        for (std::size_t line = 0; line < count; ++line)
-            if (kinds_[line] == Kind::ControlOnly && JoinedBelow(line))
-                Refuse(ImportRefusal::Kind::ControlBeforeJoin, line);
+        // From the last line up, so that each line's next significant one is known without a table.
+        std::size_t next = kNone;
+        for (std::size_t line = count; line-- > 0;) {
+            if (kinds_[line] == Kind::ControlOnly && next != kNone && Glued(next))
+                refused_ = ImportRefusal{ImportRefusal::Kind::ControlBeforeJoin, line + 1};
+            if (Significant(kinds_[line]))
+                next = line;
+        }
+    }
+
+    std::size_t NextSignificant(std::size_t line) const
+    {
+        for (++line; line < kinds_.size(); ++line)
+            if (Significant(kinds_[line]))
+                return line;
+        return kNone;
+    }
+
+    // Whether a significant line may be glued onto the one above it: a "_" line, or one a comment joins to it.
+    bool Glued(std::size_t line) const
+    {
+        return kinds_[line] == Kind::Continuation || (kinds_[line] == Kind::Touched && startsClean_.count(line) == 0);
     }
 
     // Whether what follows the line may be glued onto it: a "_" line, or one a comment joins to it.
     bool JoinedBelow(std::size_t line) const
     {
-        const std::size_t next = nextSignificant_[line + 1];
-        return next != kNone && (kinds_[next] == Kind::Continuation ||
-                                 (kinds_[next] == Kind::Touched && startsClean_.count(next) == 0));
+        const std::size_t next = NextSignificant(line);
+        return next != kNone && Glued(next);
     }
 
     // A line a comment touches that still begins a statement of its own: its first byte that is not a
@@ -494,7 +512,6 @@ private:
     std::string_view text_;
     std::vector<SourceLine> lines_;
     std::vector<Kind> kinds_;
-    std::vector<std::size_t> nextSignificant_;
     std::unordered_set<std::size_t> startsClean_;
     std::vector<std::pair<std::size_t, std::size_t>> regions_;
     std::unordered_set<std::string> labels_;

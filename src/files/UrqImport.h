@@ -24,6 +24,7 @@ ScriptEncoding DetectScriptEncoding(std::string_view bytes);
 struct ImportRefusal {
     enum class Kind {
         Empty,              // no byte that is not a blank
+        TooLarge,           // 4 GB or more
         Binary,             // a NUL byte: neither a script nor anything the project file can carry
         Bar,                // "|" cuts every text of the project file
         DoubleAt,           // "@@" in a code line, or an "@" that would join one with its neighbour

@@ -145,9 +145,10 @@ TScriptText ScriptToQuestText(std::string_view bytes, ScriptEncoding encoding)
         return result;
     }
     ForEachLine(text, [&result](const QString& line, std::size_t number) {
+        // A line whose bytes read back as another text holds the character at fault.
         QStringEncoder lineEncoder(kQuestCodePage, QStringConverter::Flag::Stateless);
-        (void)lineEncoder.encode(line);
-        if (!lineEncoder.hasError())
+        const QByteArray bytes = lineEncoder.encode(line);
+        if (!lineEncoder.hasError() && FromQuestText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) == line)
             return true;
         result.BadLine = number;
         return false;

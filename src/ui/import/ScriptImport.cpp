@@ -130,6 +130,8 @@ QString ImportRefusalText(const ImportRefusal& refusal, const QString& path)
     switch (refusal.Why) {
     case ImportRefusal::Kind::Empty:
         return head + QStringLiteral(": файл пуст.");
+    case ImportRefusal::Kind::TooLarge:
+        return head + QStringLiteral(": файл слишком велик.");
     case ImportRefusal::Kind::Binary:
         return head + QStringLiteral(": это не текст (нулевой байт в строке %1).").arg(line);
     case ImportRefusal::Kind::Bar:
