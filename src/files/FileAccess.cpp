@@ -4,9 +4,11 @@
 #include "files/QuestError.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -193,6 +195,10 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path path) : path_(std::move
     mode_ = replacing_ ? old.st_mode & 07777 : 0666 & ~CurrentUmask();
     owner_ = old.st_uid;
     group_ = old.st_gid;
+    // An unnamed file leaves nothing behind when the program is killed before it is complete.
+    fd_ = OpenUnnamed(target_);
+    if (fd_ >= 0)
+        return;
     std::string pattern = target_.string() + ".XXXXXX";
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0)
@@ -200,11 +206,54 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path path) : path_(std::move
     temporary_ = pattern;
 }
 
+int AtomicFileWriter::OpenUnnamed(const std::filesystem::path& target)
+{
+    if (!unnamedAllowed_)
+        return -1;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    // Any refusal (a file system without such files, an old kernel) falls back to a named file,
+    // whose own error then says why nothing can be made.
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+bool AtomicFileWriter::unnamedAllowed_ = true;
+
+void AtomicFileWriter::AllowUnnamedFiles(bool allowed)
+{
+    unnamedAllowed_ = allowed;
+}
+
+int AtomicFileWriter::NameUnnamed()
+{
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+    std::random_device entropy;
+    std::uniform_int_distribution<int> pick(0, 35);
+    static constexpr std::array<char, 36> kLetters{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b',
+                                                   'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n',
+                                                   'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z'};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = target_.string() + ".";
+        for (int letter = 0; letter < 6; ++letter)
+            name += kLetters[static_cast<std::size_t>(pick(entropy))];
+        int linked = ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        // Without /proc, root can still name the file by its descriptor.
+        if (linked != 0 && errno == ENOENT)
+            linked = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (linked == 0) {
+            temporary_ = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
 AtomicFileWriter::~AtomicFileWriter()
 {
     if (fd_ >= 0) {
         ::close(fd_);
-        ::unlink(temporary_.c_str());
+        RemoveTemporary();
     }
 }
 
@@ -213,8 +262,14 @@ void AtomicFileWriter::GiveUp(std::string_view what, int errorNumber)
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    ::unlink(temporary_.c_str());
+    RemoveTemporary();
     Fail(what, path_, errorNumber);
+}
+
+void AtomicFileWriter::RemoveTemporary()
+{
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
 }
 
 void AtomicFileWriter::Write(std::string_view bytes)
@@ -243,25 +298,30 @@ void AtomicFileWriter::Commit()
         GiveUp("Cannot create", errno);
     if (::fsync(fd_) != 0 && errno != EINVAL)
         GiveUp("Cannot write", errno);
+    // Named only now that it is whole, a moment before it takes the old file's place.
+    if (temporary_.empty()) {
+        if (const int nameError = NameUnnamed(); nameError != 0)
+            GiveUp("Cannot create", nameError);
+    }
     const int closed = ::close(fd_);
     const int closeError = errno;
     fd_ = -1;
     // Closing can report a failed write-back, so it is checked.
     if (closed != 0) {
-        ::unlink(temporary_.c_str());
+        RemoveTemporary();
         Fail("Cannot write", path_, closeError);
     }
     // Checked again: the file may have changed while the pieces were written.
     struct stat existing {};
     if (::stat(target_.c_str(), &existing) == 0) {
         if (const int reason = ReasonNotToReplace(target_, existing); reason != 0) {
-            ::unlink(temporary_.c_str());
+            RemoveTemporary();
             Fail("Cannot create", path_, reason);
         }
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int renameError = errno;
-        ::unlink(temporary_.c_str());
+        RemoveTemporary();
         Fail("Cannot create", path_, renameError);
     }
 }

@@ -30,7 +30,8 @@ void ReadFileInPieces(const std::filesystem::path& path,
 
 // Replaces a file so that a failure at any point leaves the old file as it was: the pieces go to a
 // temporary file beside it, which Commit flushes to the disk and renames over the old one. Without
-// a Commit the temporary file is removed. The new file keeps the mode of the old one, and its owner
+// a Commit the temporary file is removed. Where the file system allows, the temporary file has no
+// name until Commit, so a process killed while writing leaves nothing in the folder. The new file keeps the mode of the old one, and its owner
 // when that is allowed; a read-only file is refused. A symbolic link stays: the file it leads to is
 // the one replaced. Throws QuestError "Cannot create file ..." or "Cannot write file ...", always
 // naming the path given.
@@ -44,12 +45,22 @@ public:
     void Write(std::string_view bytes);
     void Commit();
 
+    // Tests turn this off to reach the named temporary file that other file systems get.
+    static void AllowUnnamedFiles(bool allowed);
+
 private:
     [[noreturn]] void GiveUp(std::string_view what, int errorNumber);
+    static int OpenUnnamed(const std::filesystem::path& target);
+    // Gives the unnamed file a free name beside the target; an error number, or 0.
+    int NameUnnamed();
+    void RemoveTemporary();
+
+    static bool unnamedAllowed_;
 
     std::filesystem::path path_;
     // path_ with its links followed: the file actually replaced.
     std::filesystem::path target_;
+    // Empty while the file has no name.
     std::filesystem::path temporary_;
     int fd_ = -1;
     // What the new file takes over from the old one.

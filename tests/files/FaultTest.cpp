@@ -183,11 +183,31 @@ void ProjectLinkIntoNoFolder(const fs::path& folder)
     fs::create_symlink("gone/1.urq", folder / "1.urq");
 }
 
-class FileFaultTest : public testing::TestWithParam<FaultCase> {};
+class FileFaultTest : public testing::TestWithParam<FaultCase> {
+protected:
+    static void CheckFault(const FaultCase& c);
+};
+
+// The file systems that cannot make an unnamed file get a named one, with the same guarantees.
+class UnnamedFiles {
+public:
+    explicit UnnamedFiles(bool allowed) { AtomicFileWriter::AllowUnnamedFiles(allowed); }
+    UnnamedFiles(const UnnamedFiles&) = delete;
+    UnnamedFiles& operator=(const UnnamedFiles&) = delete;
+    ~UnnamedFiles() { AtomicFileWriter::AllowUnnamedFiles(true); }
+};
 
 TEST_P(FileFaultTest, ShowsTheMessageAndKeepsFilesAndQuest)
 {
-    const FaultCase& c = GetParam();
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+        const UnnamedFiles mode(unnamed);
+        CheckFault(GetParam());
+    }
+}
+
+void FileFaultTest::CheckFault(const FaultCase& c)
+{
     TempFolder folder;
     folder.Write("1.urq", "0|on disk|pln \xC4\xE0\r\n1|x|t||\r\n");
     folder.Write("1.qst", ":on disk\r\npln \xC4\xE0\r\nend\r\n");
