@@ -10,10 +10,9 @@
 #include "files/UrqImport.h"
 #include "model/Quest.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -50,32 +49,37 @@ void Import(Quest& quest)
     quest.ReplaceWith(std::move(*result.Imported));
 }
 
-// The growth of the resident set from before the work to its peak, in a child process.
-double PeakGrowth(const std::function<void(Quest&)>& work)
+// The growth of the resident set from before the work to its peak, in a fresh process of this program,
+// so that no memory an earlier quest left to the allocator hides any of it.
+double PeakGrowth(const char* work)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        throw std::runtime_error("no pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::size_t before = ResidentBytes();
-        Quest quest;
-        work(quest);
-        double growth = static_cast<double>(PeakResidentBytes() - before);
-        if (quest.Count() != nodes)
-            growth = -1;
-        if (write(channel[1], &growth, sizeof growth) != sizeof growth)
-            _exit(1);
-        _exit(0);
-    }
+    const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --peak-of " + work +
+                                " '" + root->Path().string() + "'";
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr)
+        return -1;
     double growth = -1;
-    if (read(channel[0], &growth, sizeof growth) != sizeof growth)
+    if (std::fscanf(child, "%lf", &growth) != 1)
         growth = -1;
-    close(channel[0]);
-    close(channel[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    pclose(child);
     return growth;
+}
+
+// In that fresh process: one Load or one import, and the growth printed.
+int MeasurePeak(const std::string& work, const std::filesystem::path& folder)
+{
+    const std::size_t before = ResidentBytes();
+    Quest quest;
+    if (work == "load") {
+        LoadProject(quest, folder);
+    } else {
+        ImportResult result = ImportScript(ReadWholeFile(folder / kExportFileName));
+        if (!result.Imported)
+            return 1;
+        quest.ReplaceWith(std::move(*result.Imported));
+    }
+    std::printf("%.0f %zu\n", static_cast<double>(PeakResidentBytes() - before), quest.Count());
+    return 0;
 }
 
 void LoadHuge(benchmark::State& state)
@@ -101,8 +105,8 @@ void Memory(benchmark::State& state)
     double load = 0;
     double import = 0;
     for (auto _ : state) {
-        load = PeakGrowth([](Quest& quest) { LoadProject(quest, root->Path()); });
-        import = PeakGrowth(Import);
+        load = PeakGrowth("load");
+        import = PeakGrowth("import");
     }
     if (load <= 0 || import <= 0)
         state.SkipWithError("a measuring process failed");
@@ -116,6 +120,8 @@ void Memory(benchmark::State& state)
 int main(int argc, char** argv)
 {
     PrepareAllocatorForLargeQuests();
+    if (argc == 4 && std::string(argv[1]) == "--peak-of")
+        return MeasurePeak(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

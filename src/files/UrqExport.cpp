@@ -44,6 +44,27 @@ void WriteButtonStatement(Output& out, std::string_view target, std::string_view
     }
 }
 
+// An output that compares what is written with a text instead of keeping it.
+class MatchingOutput {
+public:
+    explicit MatchingOutput(std::string_view expected) : rest_(expected) {}
+
+    MatchingOutput& operator+=(std::string_view bytes)
+    {
+        if (same_ && rest_.substr(0, bytes.size()) == bytes)
+            rest_.remove_prefix(bytes.size());
+        else
+            same_ = false;
+        return *this;
+    }
+    MatchingOutput& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
+    bool Matched() const { return same_ && rest_.empty(); }
+
+private:
+    std::string_view rest_;
+    bool same_ = true;
+};
+
 template <typename Output> void WriteScript(const Quest& quest, Output& out)
 {
     bool locationWritten = false;
@@ -80,6 +101,13 @@ std::string RenderButtonStatement(std::string_view target, std::string_view butt
     std::string statement;
     WriteButtonStatement(statement, target, buttonData, trimCommands);
     return statement;
+}
+
+bool IsButtonStatement(std::string_view statement, std::string_view target, std::string_view buttonData)
+{
+    MatchingOutput out(statement);
+    WriteButtonStatement(out, target, buttonData, false);
+    return out.Matched();
 }
 
 std::string QuestScript(const Quest& quest)

@@ -15,6 +15,10 @@ inline constexpr std::string_view kExportFileName = "1.qst";
 // The preview shows the commands trimmed, the export as stored.
 std::string RenderButtonStatement(std::string_view target, std::string_view buttonData, bool trimCommands);
 
+// Whether the statement is exactly what RenderButtonStatement(target, buttonData, false) makes, found
+// without making it.
+bool IsButtonStatement(std::string_view statement, std::string_view target, std::string_view buttonData);
+
 // The whole URQ script, every line ending in CR LF.
 std::string QuestScript(const Quest& quest);
 

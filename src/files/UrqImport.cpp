@@ -171,7 +171,7 @@ std::optional<ParsedButton> ParseButton(std::string_view statement)
     const std::string_view commands = amp == std::string_view::npos ? std::string_view() : after.substr(amp + 1);
     button.Data.reserve(title.size() + condition.size() + commands.size() + 2);
     button.Data.append(title).append(1, '|').append(condition).append(1, '|').append(commands);
-    if (RenderButtonStatement(button.Target, button.Data, false) != statement)
+    if (!IsButtonStatement(statement, button.Target, button.Data))
         return std::nullopt;
     return button;
 }
