@@ -89,7 +89,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "URQ script 1.qst, both in the Windows-1251 code page.")
 # The libraries come from dpkg-shlibdeps. Plugins and fonts are loaded at run time, which it cannot
 # see: the SVG icon engine draws the window icon, and the fixed layout is measured for Tahoma,
-# which fonts-wine supplies in a metric-compatible form.
+# which fonts-wine supplies in a metric-compatible form. The map's layout plugin comes with libgvc6,
+# whose library the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-wine")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

@@ -239,11 +239,13 @@ private:
     std::vector<QString> keys_;
 };
 
-// The words of a row: each target that leads nowhere, then, on a collapsed location, how many of
-// its buttons do, and whether a location above has its label.
-QString ExpectedDescription(const PlainReading& reading, const Node& node, bool collapsed)
+// The words of a row: whether it is the current node, each target that leads nowhere, then, on a
+// collapsed location, how many of its buttons do, and whether a location above has its label.
+QString ExpectedDescription(const PlainReading& reading, const Node& node, bool collapsed, bool current)
 {
     QStringList reasons;
+    if (current)
+        reasons << QStringLiteral("текущий");
     for (const std::string& target : reading.Missing(node))
         reasons << QStringLiteral("Нет локации с меткой \"") + FromQuestText(target) + QStringLiteral("\"");
     if (!kReadAsPlayer)
@@ -338,7 +340,7 @@ void CheckLabelsAndMarks(const Quest& quest, const QuestTreeModel& model, const 
                     "a location counts its buttons that lead nowhere");
         }
         Require(model.data(index, Qt::AccessibleDescriptionRole).toString() ==
-                    ExpectedDescription(reading, node, collapsed(node)),
+                    ExpectedDescription(reading, node, collapsed(node), &node == quest.CurrentNode()),
                 "a row's description says what its marks mean");
     });
 }
@@ -480,7 +482,7 @@ private:
             // A click on a node, or (high bit) a location opened or closed as the tree's arrow does.
             const std::uint8_t byte = input.Byte();
             if (byte < 0x80)
-                quest_.SetCurrent(NodeFrom(byte));
+                document_.SetCurrent(NodeFrom(byte));
             else if (const Node* node = NodeFrom(byte & 0x7F); node != nullptr && node->Level() == 0)
                 ToggleExpanded(node);
             break;
@@ -587,8 +589,8 @@ private:
         make();
         const std::uint8_t click = input.Byte();
         if (click % 2 != 0)
-            quest_.SetCurrent(NodeFrom(static_cast<std::uint8_t>(click / 2)));
-        history_.CloseStep();
+            document_.SetCurrent(NodeFrom(static_cast<std::uint8_t>(click / 2)));
+        document_.EndStep();
         if (!recorded_) {
             Require(!replaces && ProjectText(quest_) == before.bytes, "a command that records no step changes nothing");
             return;

@@ -8,7 +8,9 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wine libqt6svg6
+    fonts-wine libqt6svg6 qt6-svg-dev
+    # The map's layered layout.
+    libgraphviz-dev
     librsvg2-bin desktop-file-utils file
     # The package's checks: Debian's checker, the AppStream validator, the manual page's
     # renderer, the MIME database and the compressor of the manual page and changelog.

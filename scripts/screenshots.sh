@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Takes the README's pictures again (docs/main-window.png, docs/line-dialog.png): the editor
-# built in build/ runs on a virtual X server under the Openbox window manager, so the windows
-# have their title bars and frames and keep their real size. The mouse and the keys go through
-# xdotool as a person's would. Usage: scripts/screenshots.sh [:display] (a free one by default).
+# Takes the README's pictures again (docs/main-window.png, docs/map-window.png,
+# docs/line-dialog.png): the editor built in build/ runs on a virtual X server under the Openbox
+# window manager, so the windows have their title bars and frames and keep their real size. The
+# mouse and the keys go through xdotool as a person's would.
+# Usage: scripts/screenshots.sh [:display] (a free one by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" xvfb openbox xdotool x11-utils imagemagick
@@ -79,6 +80,14 @@ click "$main" 50 15  # the location Начало
 xdotool key --window "$main" Right # shows its button
 sleep 0.5
 shoot "$main" "$root/docs/main-window.png"
+
+# The map around the clicked location, in its own window beside the main one.
+xdotool key --window "$main" ctrl+m
+map=$(xdotool search --sync --onlyvisible --name '^Карта$' | head -n 1)
+sleep 1
+shoot "$map" "$root/docs/map-window.png"
+xdotool key --window "$map" Escape
+sleep 0.5
 
 # The line dialog over the location dialog: a double-click opens the location, and the code
 # line opens in the line dialog from its Edit button.

@@ -95,6 +95,8 @@ private:
         std::size_t VariableBytes = 0;
     };
     struct LineEntry;
+    // Roughly what one entry of text, a button or a variable takes beside its own bytes.
+    static constexpr std::size_t kEntryBytes = 64;
 
     // Running.
     void Run(std::uint64_t slice);

@@ -45,6 +45,12 @@ FindTools::FindTools(QuestDocument& document, CommandRegistry& commands, QuestTr
         [this] { ShowReferences(); }, CommandRegistry::Locations);
     add("RenameEverywhere", QStringLiteral("Переименовать везде…"), QKeySequence(Qt::SHIFT | Qt::Key_F2),
         [this] { RenameEverywhere(); }, CommandRegistry::Locations);
+    // One action for the keys in every window where they make sense: two shortcuts for one key in
+    // windows that are active together cancel each other out.
+    for (const char* name : {"FindNext", "FindPrevious"}) {
+        commands.AlsoIn(QString::fromLatin1(name), *find_);
+        commands.AlsoIn(QString::fromLatin1(name), *references_);
+    }
     // A Load leaves the whole quest to summarise; a rename everywhere, the locations it touched to read again.
     const auto summarise = [this] { summarising_.start(0, this); };
     summarise();

@@ -56,9 +56,7 @@ FindWindow::FindWindow(QuestDocument& document, QuestTreeView& tree, QPlainTextE
     connect(FindText, &QLineEdit::returnPressed, this, &FindWindow::FindNext);
     connect(FindNextButton, &QPushButton::clicked, this, &FindWindow::FindNext);
     connect(FindPreviousButton, &QPushButton::clicked, this, &FindWindow::FindPrevious);
-    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, &FindWindow::FindNext);
-    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated, this,
-            &FindWindow::FindPrevious);
+    // F3 and Shift+F3 are the main window's commands, which work here too.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     // Any change of the quest may change the count: it is made again.
     connect(&document_, &QuestDocument::Changed, this, [this] {

@@ -6,9 +6,12 @@
 #include "ui/document/QuestDocument.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
+#include "urq/Labels.h"
 
 #include <QMenu>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace talewright {
 
@@ -16,6 +19,26 @@ namespace {
 
 // Places older than these are let go.
 constexpr std::size_t kPlacesKept = 100;
+
+// Where a location's buttons lead, each label once, in the order of the buttons.
+std::vector<std::string_view> ButtonTargets(const Node& location)
+{
+    std::vector<std::string_view> targets;
+    for (std::size_t row = 0; row < location.ChildCount(); ++row)
+        for (const std::string_view target : TargetsOf(*location.Child(row)))
+            if (std::none_of(targets.begin(), targets.end(),
+                             [target](std::string_view seen) { return LabelsMatch(seen, target); }))
+                targets.push_back(target);
+    return targets;
+}
+
+QString NowhereText(const Node& node)
+{
+    if (node.Parent() != nullptr)
+        return QStringLiteral("Кнопка никуда не ведёт: у неё нет цели.");
+    return QStringLiteral("Из локации \"%1\" некуда перейти: в её коде нет goto, proc и btn, и кнопок у неё нет.")
+        .arg(FromQuestText(node.Text()));
+}
 
 } // namespace
 
@@ -109,9 +132,14 @@ void Navigator::Follow()
     const Node* node = ActiveNode();
     if (node == nullptr)
         return;
-    const std::vector<std::string_view> targets = TargetsOf(*node);
-    if (targets.empty())
+    std::vector<std::string_view> targets = TargetsOf(*node);
+    // A location whose code leads nowhere leads where its buttons do.
+    if (targets.empty() && node->Parent() == nullptr)
+        targets = ButtonTargets(*node);
+    if (targets.empty()) {
+        QMessageBox::information(tree_.window(), QStringLiteral("Переход"), NowhereText(*node), QMessageBox::Ok);
         return;
+    }
     // A button goes where its target names; its commands run where it is shown.
     if (node->Parent() != nullptr || targets.size() == 1) {
         FollowTarget(targets.front());

@@ -32,7 +32,8 @@ public:
     Node* ActiveNode() const;
 
     // F12: to the location the active button's target names, or the first goto, proc or btn of the
-    // active location's code (a menu to choose when it has several).
+    // active location's code, or where its buttons lead when its code leads nowhere (a menu to choose
+    // when there are several); a message when there is nowhere to go.
     void Follow();
     void Back();
     void Forward();

@@ -16,6 +16,7 @@
 #include "ui/find/FindTools.h"
 #include "ui/document/QuestHistory.h"
 #include "ui/import/ScriptImport.h"
+#include "ui/map/MapWindow.h"
 #include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -127,6 +129,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), client_(new QWidget(this))
 
     connect(TV, &QuestTreeView::Clicked, this, &TForm1::TVClick);
     connect(TV, &QuestTreeView::DoubleClicked, this, &TForm1::TVDblClick);
+    connect(TV, &QuestTreeView::MenuRequested, this, &TForm1::ShowCommandMenu);
     // Each button runs its command in the registry.
     const std::pair<QPushButton*, const char*> buttons[] = {
         {BitBtn1, "NewLoc"}, {BitBtn2, "NewBtn"}, {BitBtn3, "Delete"},     {BitBtn6, "New"},
@@ -184,6 +187,7 @@ void TForm1::FormCreate()
     InstallFindTools(*document_, *commands_, *TV, *RE);
     InstallPlayWindow(*document_, *commands_, *TV);
     InstallScriptImport(*this);
+    InstallMapWindow(*document_, *commands_, *TV);
 }
 
 void TForm1::RegisterCommands()
@@ -212,7 +216,7 @@ void TForm1::RegisterCommands()
         QStringLiteral("ShowNode"), QStringLiteral("Показать"), Keys{QKeySequence(Qt::Key_Space)},
         [this] { TVClick(); }, CommandRegistry::AnyNode, CommandRegistry::Keys::ShownOnly);
     commands.Add(
-        QStringLiteral("EditNode"), QStringLiteral("Изменить…"), Keys{QKeySequence(Qt::Key_Return)},
+        QStringLiteral("EditNode"), QStringLiteral("Изменить…"), Keys{QKeySequence(Qt::Key_Enter)},
         [this] { TVDblClick(); }, CommandRegistry::AnyNode, CommandRegistry::Keys::ShownOnly);
     commands.Add(
         QStringLiteral("RenameInPlace"), QStringLiteral("Переименовать"), Keys{QKeySequence(Qt::Key_F2)},
@@ -222,6 +226,25 @@ void TForm1::RegisterCommands()
                 TV->edit(node);
         },
         CommandRegistry::AnyNode, CommandRegistry::Keys::ShownOnly);
+}
+
+void TForm1::ShowCommandMenu(const QModelIndex& index, QPoint at)
+{
+    Node* node = QuestTreeModel::NodeOf(index);
+    if (node == nullptr)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("CommandMenu"));
+    menu.setAccessibleName(QStringLiteral("Команды узла"));
+    menu.addActions(commands_->ForNode(node));
+    menu.setActiveAction(menu.actions().constFirst());
+    // The menu runs its own loop: the node is found again by its row once a command is chosen.
+    const QPersistentModelIndex row(index);
+    QAction* chosen = menu.exec(at);
+    if (chosen == nullptr || !row.isValid())
+        return;
+    Guarded(this, [&] { document_->Show(QuestTreeModel::NodeOf(row)); });
+    chosen->trigger();
 }
 
 template <typename Body> void TForm1::Command(Body&& body)

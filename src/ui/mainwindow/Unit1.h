@@ -32,6 +32,7 @@ class QuestTreeView;
 //   RE           the preview           the clicked node's code or button statement, read-only
 //   ToolBar1     tool bar              ToolButton1 to ToolButton3, which do nothing
 //   Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y       Undo; Redo
+//   CommandMenu  the tree's menu       right click, the menu key or Shift+F10 on a node: its commands
 //
 // The quest, its history and the current node belong to the document, which every tool shares; the
 // window shows what the document asks it to, here alone. Every command is in the registry.
@@ -106,6 +107,9 @@ private:
     static QString PreviewText(const Node* node);
     // Runs a command that may change the quest; its change becomes one step of the history.
     template <typename Body> void Command(Body&& body);
+    // The menu of the commands that apply to the node; the one chosen acts on the node, made current
+    // as a click makes it.
+    void ShowCommandMenu(const QModelIndex& index, QPoint at);
     void LayOut();
     void ShowUnsaved(bool unsaved);
     void CommitData(QSessionManager& manager);

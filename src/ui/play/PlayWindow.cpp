@@ -602,6 +602,7 @@ void PlayWindow::Show()
         PlayInput->setFocus();
     else if (focusInButtons || focused == nullptr || focused == PlayInput || !focused->isVisible())
         (buttonsShown_ > 0 ? static_cast<QWidget*>(buttonPool_.front()) : PlayText)->setFocus();
+    emit GameMoved();
 }
 
 void PlayWindow::ShowNothing(const QString& status)
@@ -623,6 +624,7 @@ void PlayWindow::ShowNothing(const QString& status)
     PlayShowLocation->setEnabled(false);
     PlayStatus->setText(status);
     PlayStatus->setToolTip(status);
+    emit GameMoved();
 }
 
 void PlayWindow::ShowText(const Screen& screen)
@@ -952,6 +954,7 @@ void PlayWindow::closeEvent(QCloseEvent* event)
     session_.reset();
     started_ = false;
     QWidget::closeEvent(event);
+    emit GameMoved();
 }
 
 void PlayWindow::PlaceBesideEditor()

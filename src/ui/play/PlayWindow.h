@@ -80,6 +80,10 @@ public:
     // The push buttons of PlayButtons that are shown, in order.
     std::vector<QPushButton*> ShownButtons() const;
 
+signals:
+    // The game shows another screen, or ended.
+    void GameMoved();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -36,6 +36,11 @@ void QuestTreeDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
     const auto* tree = qobject_cast<const QTreeView*>(option->widget);
     const bool hiddenButtonsBroken =
         tree != nullptr && !tree->isExpanded(index) && index.data(QuestTreeModel::BrokenButtonsRole).toInt() > 0;
+    // The node the commands act on stands out whether it is selected or not.
+    if (index.data(QuestTreeModel::CurrentRole).toBool()) {
+        option->font.setBold(true);
+        option->text = QStringLiteral("\u25B8 ") + option->text;
+    }
     if (index.data(QuestTreeModel::BrokenTargetRole).toBool() || hiddenButtonsBroken)
         Mark(option, BrokenTargetColour());
     else if (index.data(QuestTreeModel::UnreachableRole).toBool())

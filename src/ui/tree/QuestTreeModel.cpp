@@ -18,6 +18,18 @@ QuestTreeModel::QuestTreeModel(QuestDocument& document, QObject* parent)
     CollectButtonFlags();
     overview_.labels.Rebuild(quest_);
     document_.AddObserver(this);
+    connect(&document_, &QuestDocument::CurrentChanged, this, &QuestTreeModel::MarkCurrent);
+}
+
+void QuestTreeModel::MarkCurrent()
+{
+    const QList<int> roles = {CurrentRole, Qt::AccessibleDescriptionRole};
+    if (markedCurrent_.isValid())
+        emit dataChanged(markedCurrent_, markedCurrent_, roles);
+    const QModelIndex current = IndexOf(document_.CurrentNode());
+    markedCurrent_ = current;
+    if (current.isValid())
+        emit dataChanged(current, current, roles);
 }
 
 QuestTreeModel::~QuestTreeModel()
@@ -94,8 +106,12 @@ QVariant QuestTreeModel::data(const QModelIndex& index, int role) const
         return BrokenButtonCount(node);
     case UnreachableRole:
         return IsUnreachable(node);
+    case CurrentRole:
+        return node == document_.CurrentNode();
     case Qt::AccessibleDescriptionRole: {
         QStringList reasons;
+        if (node == document_.CurrentNode())
+            reasons << QStringLiteral("текущий");
         for (const std::string& target : BrokenTargets(node))
             reasons << MissingLabelText(target);
         const bool collapsed = expanded_ ? !expanded_(index) : true;

@@ -5,6 +5,7 @@
 #include "model/QuestObserver.h"
 
 #include <QAbstractItemModel>
+#include <QPersistentModelIndex>
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     static constexpr int BrokenButtonsRole = Qt::UserRole + 2;
     // True for a location whose label a location above already has as a player reads labels: a warning.
     static constexpr int UnreachableRole = Qt::UserRole + 3;
+    // True for the current node, the one the commands act on: drawn so that it stands out from the selection.
+    static constexpr int CurrentRole = Qt::UserRole + 4;
 
     QModelIndex IndexOf(const Node* node) const;
     static Node* NodeOf(const QModelIndex& index);
@@ -108,8 +111,12 @@ private:
     };
     static constexpr std::size_t kKeptOverviews = 3;
 
+    // Tells the view that the row marked current and the row now current are to be drawn again.
+    void MarkCurrent();
+
     QuestDocument& document_;
     Quest& quest_;
+    QPersistentModelIndex markedCurrent_;
     std::function<bool(const QModelIndex&)> expanded_;
     Overview overview_;
     std::vector<KeptOverview> kept_;

@@ -5,6 +5,7 @@
 #include "ui/tree/QuestTreeModel.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -39,7 +40,7 @@ QuestTreeView::QuestTreeView(QWidget* parent) : QTreeView(parent)
     setDragEnabled(false);
     setAcceptDrops(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
     setItemDelegate(new QuestTreeDelegate(this));
     setMouseTracking(true);
@@ -138,6 +139,17 @@ void QuestTreeView::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool space = event->key() == Qt::Key_Space;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // The menu keys are answered here, where the focused node is known, on every platform.
+    const bool menu = (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                      (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (menu && state() != EditingState) {
+        event->accept();
+        const QModelIndex node = currentIndex();
+        scrollTo(node);
+        const QRect row = visualRect(node);
+        emit MenuRequested(node, viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
+        return;
+    }
     if ((space || enter) && modifiers == Qt::NoModifier && state() != EditingState && hasFocus()) {
         event->accept();
         const QModelIndex node = currentIndex();
@@ -150,6 +162,16 @@ void QuestTreeView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void QuestTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // The keys came through keyPressEvent already.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        return;
+    CancelSlowClickEdit();
+    emit MenuRequested(indexAt(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
 void QuestTreeView::focusOutEvent(QFocusEvent* event)

@@ -9,8 +9,9 @@
 
 namespace talewright {
 
-// The tree of the main window: only the left mouse button selects and clicks; a right click
-// changes nothing. Click and double-click are reported wherever they land in the tree.
+// The tree of the main window: only the left mouse button selects and clicks; a right click, the
+// menu key and Shift+F10 ask for the menu of a node's commands and change nothing themselves. Click
+// and double-click are reported wherever they land in the tree.
 //
 // Space on the focused node does what a click on it does, Enter what a double-click does; the
 // arrows only move the selection.
@@ -36,6 +37,9 @@ signals:
     // A click, or Space; a double-click, or Enter (which comes right after its own Clicked).
     void Clicked();
     void DoubleClicked();
+    // The menu of the node's commands, at a point on the screen: the node under the mouse, or the
+    // focused one for the keys.
+    void MenuRequested(const QModelIndex& node, QPoint at);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +48,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 protected slots:

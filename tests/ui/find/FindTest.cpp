@@ -163,6 +163,25 @@ private slots:
         QCOMPARE(form()->RE->textCursor().selectedText().toLower(), QStringLiteral("gold"));
     }
 
+    // F3 and Shift+F3 do in the find window what its two buttons do, and it keeps the keyboard.
+    void f3InTheFindWindowIsItsButtons()
+    {
+        load(kQuest);
+        windowClick(model()->index(0, 0));
+        searchFor(QStringLiteral("gold"));
+        QCOMPARE(current(), QStringLiteral("Start/Hall"));
+        QTRY_COMPARE(status(), QStringLiteral("2 из 3"));
+        test::WindowKey(findWindow(), Qt::Key_F3);
+        QCOMPARE(current(), QStringLiteral("Cave"));
+        QTRY_COMPARE(status(), QStringLiteral("3 из 3"));
+        test::WindowKey(findWindow(), Qt::Key_F3, Qt::ShiftModifier);
+        test::WindowKey(findWindow(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(current(), QStringLiteral("Start"));
+        QTRY_COMPARE(status(), QStringLiteral("1 из 3"));
+        QVERIFY(findWindow()->isActiveWindow());
+        QVERIFY(findWindow()->FindText->hasFocus());
+    }
+
     void emptySearchDoesNothing()
     {
         load(kQuest);
@@ -241,6 +260,35 @@ private slots:
         QTRY_VERIFY(seen.shown);
         QCOMPARE(seen.text, QStringLiteral("Нет локации с меткой \"Nowhere\""));
         QCOMPARE(current(), QStringLiteral("Hall"));
+    }
+
+    // A location whose code leads nowhere offers its buttons' targets in the same menu; with nowhere
+    // to go, a message says so.
+    void followALocationByItsButtons()
+    {
+        loadExpanded("0|Start|pln Hello\r\n1|Hall|Go on||\r\n1|Cave|Down||\r\n0|Hall|pln Hall\r\n0|Cave|\r\n");
+        windowClick(model()->index(0, 0));
+        QTimer::singleShot(100, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            QCOMPARE(menu->objectName(), QStringLiteral("FollowMenu"));
+            QCOMPARE(menu->actions().size(), 2);
+            QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Hall"));
+            QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("Cave"));
+            QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
+            QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
+        });
+        test::WindowKey(form(), Qt::Key_F12);
+        QTRY_COMPARE(current(), QStringLiteral("Cave"));
+
+        test::SeenMessageBox seen;
+        test::AcceptMessageBox(seen, form());
+        test::WindowKey(form(), Qt::Key_F12);
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.caption, QStringLiteral("Переход"));
+        QCOMPARE(seen.text, QStringLiteral("Из локации \"Cave\" некуда перейти: в её коде нет goto, proc и btn, "
+                                           "и кнопок у неё нет."));
+        QCOMPARE(current(), QStringLiteral("Cave"));
     }
 
     // Shift+F12 lists what leads to a location; Enter on an entry goes there; the list follows edits.
@@ -328,6 +376,9 @@ private slots:
                 QVERIFY(dialog != nullptr);
                 QCOMPARE(dialog->NewLabel->text(), QStringLiteral("Hall"));
                 QCOMPARE(dialog->NewLabel->selectedText(), QStringLiteral("Hall"));
+                // Keys go to the field once the dialog has the keyboard, as a person waits to see it.
+                QVERIFY(QTest::qWaitForWindowActive(dialog));
+                QTRY_VERIFY(dialog->NewLabel->hasFocus());
                 test::WindowType(dialog, "Tower");
                 test::WindowKey(dialog, Qt::Key_Return);
             },

@@ -183,7 +183,8 @@ private slots:
         QVERIFY(tree->rootIsDecorated());
         QVERIFY(tree->itemsExpandable());
         QCOMPARE(tree->dragDropMode(), QAbstractItemView::NoDragDrop);
-        QCOMPARE(tree->contextMenuPolicy(), Qt::PreventContextMenu);
+        // The tree answers the menu itself, with the commands of the node under it.
+        QCOMPARE(tree->contextMenuPolicy(), Qt::DefaultContextMenu);
         QVERIFY(tree->editTriggers().testFlag(QAbstractItemView::EditKeyPressed));
         loadExpanded(kProject);
         QVERIFY(!form()->TreeModel()->data(indexAt(0), Qt::ToolTipRole).isValid());

@@ -87,9 +87,12 @@ private:
         }
         return false;
     }
+    // What the description says of the row's marks; whether it is the current node is told apart.
     static QString description(const QModelIndex& index)
     {
-        return index.data(Qt::AccessibleDescriptionRole).toString();
+        QStringList words = index.data(Qt::AccessibleDescriptionRole).toString().split(QStringLiteral("; "));
+        words.removeAll(QStringLiteral("текущий"));
+        return words.join(QStringLiteral("; "));
     }
     static QString Mark(const QModelIndex& index, const QString& indent)
     {
@@ -199,7 +202,8 @@ private slots:
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Description), QStringLiteral("Нет локации с меткой \"Cave\""));
         QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Description), QStringLiteral("Нет локации с меткой \"Hall\""));
-        QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Description), QString());
+        // After Load the last location is current, and is heard so.
+        QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Description), QStringLiteral("текущий"));
         QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("Hall"));
     }
 

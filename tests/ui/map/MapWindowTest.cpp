@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The map window: what it draws for a quest, and that it is the editor, not a picture.
+#include "MainWindowFixture.h"
+#include "DialogSteps.h"
+#include "ModalDriver.h"
+#include "WindowInput.h"
+#include "model/Quest.h"
+#include "ui/Forms.h"
+#include "ui/dialogs/Unit3.h"
+#include "ui/map/MapItems.h"
+#include "ui/map/MapWindow.h"
+#include "ui/document/QuestHistory.h"
+#include "ui/mainwindow/Unit1.h"
+#include "ui/play/PlayWindow.h"
+#include "ui/tree/QuestTreeModel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <set>
+
+using namespace talewright;
+using test::WindowMouse::Click;
+using test::WindowMouse::DoubleClickWithoutLastRelease;
+using test::WindowMouse::Release;
+
+namespace {
+
+// Start leads to Hall by goto and by a button, Hall to Pit by proc and nowhere by goto; Cave leads
+// back to Start by btn; the second "hall" is never reached.
+const QByteArray kQuest = "0|Start|pln Hello there@@goto Hall\r\n"
+                          "1|Hall|Walk in||\r\n"
+                          "0|Hall|pln A hall@@proc Pit&goto Nowhere\r\n"
+                          "0|Cave|pln Dark@@btn Start,Back\r\n"
+                          "0|hall|pln Never\r\n"
+                          "0|Pit|\r\n";
+
+QString KindWord(Qt::PenStyle style, double width)
+{
+    switch (style) {
+    case Qt::DashLine:
+        return QStringLiteral("goto");
+    case Qt::DotLine:
+        return QStringLiteral("proc");
+    case Qt::DashDotLine:
+        return QStringLiteral("link");
+    default:
+        return width < 1 ? QStringLiteral("btn") : QStringLiteral("button");
+    }
+}
+
+} // namespace
+
+class MapWindowTest : public test::MainWindowFixture {
+    Q_OBJECT
+
+public:
+    MapWindowTest() : MainWindowFixture(Folder::MadeCurrentByPrepare) {}
+
+private:
+    void prepare() override
+    {
+        QDir::setCurrent(folder().path());
+        form()->BitBtn6->click();
+        map()->SetWhole(false);
+        map()->SetDepth(2);
+        map()->close();
+        form()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+    }
+    MapWindow* map() const { return form()->findChild<MapWindow*>(QStringLiteral("MapWindow")); }
+    // Loads the quest, clicks the location in the tree and opens the map with Ctrl+M.
+    void openAt(int row)
+    {
+        load(kQuest);
+        windowClick(indexAt(row));
+        test::WindowKey(form(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(map()->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(map()));
+        QTRY_VERIFY(!map()->LayingOut());
+    }
+    MapBoxItem* box(const QString& label) const
+    {
+        for (MapBoxItem* item : map()->Boxes())
+            if (item->Label() == label)
+                return item;
+        return nullptr;
+    }
+    QSet<QString> labels() const
+    {
+        QSet<QString> shown;
+        for (MapBoxItem* item : map()->Boxes())
+            shown << item->Label();
+        return shown;
+    }
+    // Each drawn arrow as "from kind to title", sorted; repeats kept.
+    QStringList arrows() const
+    {
+        QStringList words;
+        const auto& graph = map()->Graph();
+        for (MapArrowItem* item : map()->Arrows()) {
+            const TMapArrow& arrow = graph.Arrows[item->Index()];
+            words << QStringLiteral("%1 %2 %3 %4")
+                         .arg(map()->Boxes()[arrow.From]->Label(), KindWord(item->Style(), item->pen().widthF()),
+                              map()->Boxes()[arrow.To]->Label(), item->Title())
+                         .trimmed();
+        }
+        words.sort();
+        return words;
+    }
+    QPoint pointOf(MapBoxItem* item) const { return map()->View->mapFromScene(item->scenePos()); }
+    void settle() { QTRY_VERIFY(!map()->LayingOut()); QCoreApplication::processEvents(); }
+
+private slots:
+    void drawsEveryArrowOnceWithItsKind()
+    {
+        openAt(0);
+        QVERIFY(!map()->isModal());
+        QCOMPARE(labels(), (QSet<QString>{"Start", "Hall", "Pit", "Nowhere", "Cave"}));
+        QCOMPARE(arrows(), (QStringList{"Cave btn Start", "Hall goto Nowhere", "Hall proc Pit",
+                                        "Start button Hall Walk in", "Start goto Hall"}));
+        // The missing label is a stub, and the broken arrow says so.
+        QVERIFY(box("Nowhere")->Name().startsWith(QStringLiteral("Нет локации Nowhere")));
+        QVERIFY(box("Start")->Name().contains(QStringLiteral("начало игры")));
+        QVERIFY(box("Hall")->Name().contains(QStringLiteral("ведут сюда: 2, ведут отсюда: 2")));
+        QVERIFY(box("Hall")->Current() == false && box("Start")->Current());
+
+        map()->MapWhole->click();
+        settle();
+        QCOMPARE(labels(), (QSet<QString>{"Start", "Hall", "Pit", "Nowhere", "Cave", "hall"}));
+        QVERIFY(box("hall")->Name().contains(QStringLiteral("недостижима")));
+        QVERIFY(!box("Hall")->Name().contains(QStringLiteral("недостижима")));
+        QCOMPARE(arrows().size(), 5);
+    }
+
+    void boxesNeverOverlap()
+    {
+        QByteArray project;
+        for (int i = 0; i < 60; ++i)
+            project += QStringLiteral("0|L%1|pln Room %1@@goto L%2@@proc L%3\r\n1|L0|Back||\r\n")
+                           .arg(i).arg(i + 1).arg((i * 7) % 60).toLatin1();
+        load(project);
+        test::WindowKey(form(), Qt::Key_M, Qt::ControlModifier);
+        map()->MapWhole->click();
+        settle();
+        const auto& items = map()->Boxes();
+        QCOMPARE(items.size(), std::size_t{61});
+        for (std::size_t i = 0; i < items.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                QVERIFY2(!items[i]->mapRectToScene(items[i]->boundingRect().adjusted(4, 4, -4, -4))
+                              .intersects(items[j]->mapRectToScene(items[j]->boundingRect().adjusted(4, 4, -4, -4))),
+                         qPrintable(items[i]->Label() + QLatin1Char(' ') + items[j]->Label()));
+    }
+
+    // A click on a box does what a click on its node in the tree does; a double-click opens its dialog.
+    void clickAndDoubleClickDoWhatTheTreeDoes()
+    {
+        openAt(0);
+        Click(map()->View->viewport(), pointOf(box("Hall")));
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(1));
+        QCOMPARE(preview(), QStringLiteral("pln A hall\nproc Pit&goto Nowhere"));
+        // The map now stands around Hall.
+        QVERIFY(box("Hall")->Current());
+
+        TForm3* dialog = Forms().Form3;
+        const QPoint at = pointOf(box("Pit"));
+        bool shown = false;
+        test::WhenShown(dialog, [&] {
+            shown = true;
+            Release(map()->View->viewport(), at);
+            QCOMPARE(dialog->Edit1->text(), QStringLiteral("Pit"));
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+        DoubleClickWithoutLastRelease(map()->View->viewport(), at);
+        QVERIFY(shown);
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(4));
+    }
+
+    // The keys: along the arrows with Left and Right, Enter opens, + and − change the depth.
+    void keysMoveAlongArrowsAndChangeDepth()
+    {
+        openAt(0);
+        QCOMPARE(map()->Depth(), 2);
+        // The keyboard starts on the current location.
+        QCOMPARE(map()->Boxes()[map()->FocusedBox()]->Label(), QStringLiteral("Start"));
+        test::WindowKey(map(), Qt::Key_Right);
+        QCOMPARE(map()->Boxes()[map()->FocusedBox()]->Label(), QStringLiteral("Hall"));
+        QCOMPARE(map()->View->accessibleDescription(), box("Hall")->Name());
+        test::WindowKey(map(), Qt::Key_Left);
+        QCOMPARE(map()->Boxes()[map()->FocusedBox()]->Label(), QStringLiteral("Start"));
+        test::WindowKey(map(), Qt::Key_Left);
+        QCOMPARE(map()->Boxes()[map()->FocusedBox()]->Label(), QStringLiteral("Cave"));
+        // Space is a click; the tree's current node follows.
+        test::WindowKey(map(), Qt::Key_Space);
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(2));
+
+        test::WindowKey(map(), Qt::Key_Minus);
+        QCOMPARE(map()->Depth(), 1);
+        QCOMPARE(labels(), (QSet<QString>{"Cave", "Start"}));
+        test::WindowKey(map(), Qt::Key_Plus);
+        QCOMPARE(map()->Depth(), 2);
+        QCOMPARE(labels(), (QSet<QString>{"Cave", "Start", "Hall", "Nowhere"}));
+
+        bool shown = false;
+        test::WhenShown(Forms().Form3, [&] {
+            shown = true;
+            QCOMPARE(Forms().Form3->Edit1->text(), QStringLiteral("Cave"));
+            Forms().Form3->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+        test::WindowKey(map(), Qt::Key_Return);
+        QVERIFY(shown);
+    }
+
+    // Every change is on the map at the next turn of the event loop; undo and redo too.
+    void followsEditsUndoAndRedo()
+    {
+        openAt(0);
+        const QPointF startAt = box("Start")->scenePos();
+        // A change of words moves nothing.
+        form()->History()->SetNode(quest().TopLevel(0), "Start", "pln Good day@@goto Hall");
+        QCoreApplication::processEvents();
+        QCOMPARE(box("Start")->scenePos(), startAt);
+        QCOMPARE(box("Start")->Name(), QStringLiteral("Локация Start; ведут сюда: 1, ведут отсюда: 2; начало игры"));
+
+        form()->History()->SetNode(quest().TopLevel(0), "Start", "pln Good day@@goto Hall@@goto Cellar");
+        QCoreApplication::processEvents();
+        QVERIFY(arrows().contains(QStringLiteral("Start goto Cellar")));
+        // Undo and redo from the map.
+        test::WindowKey(map(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(!arrows().contains(QStringLiteral("Start goto Cellar")));
+        test::WindowKey(map(), Qt::Key_Y, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(arrows().contains(QStringLiteral("Start goto Cellar")));
+
+        // A rename in the tree: Pit's old label is now missing.
+        form()->TreeModel()->setData(indexAt(4), QStringLiteral("Abyss"));
+        QCoreApplication::processEvents();
+        QVERIFY(box("Pit") != nullptr && box("Pit")->Name().startsWith(QStringLiteral("Нет локации")));
+
+        form()->BitBtn6->click();
+        QCoreApplication::processEvents();
+        QVERIFY(map()->Boxes().empty());
+        QCOMPARE(map()->MapStatus->text(), QStringLiteral("В квесте нет локаций."));
+    }
+
+    // With the play window open, the location being played is highlighted and the way taken drawn.
+    void showsTheGameBeingPlayed()
+    {
+        load("0|Start|pln Hi\r\n1|Room|Enter||\r\n0|Room|pln In\r\n");
+        windowClick(indexAt(0));
+        test::WindowKey(form(), Qt::Key_M, Qt::ControlModifier);
+        settle();
+        QVERIFY(!box("Start")->Played());
+        QCoreApplication::processEvents();
+        form()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+        QTRY_COMPARE(QApplication::activeWindow(), form());
+        test::WindowKey(form(), Qt::Key_F5);
+        auto* play = form()->findChild<PlayWindow*>(QStringLiteral("PlayWindow"));
+        QTRY_VERIFY(play->isVisible());
+        QTRY_VERIFY(box("Start")->Played());
+        QVERIFY(!map()->Arrows()[0]->Taken());
+        QVERIFY(QTest::qWaitForWindowActive(play));
+        QTRY_COMPARE(QApplication::activeWindow(), play);
+        test::WindowKey(play, Qt::Key_1);
+        QTRY_VERIFY(box("Room")->Played());
+        QVERIFY(!box("Start")->Played());
+        QVERIFY(map()->Arrows()[0]->Taken());
+        play->close();
+        QVERIFY(!box("Room")->Played());
+        QVERIFY(!map()->Arrows()[0]->Taken());
+    }
+
+    void savesSvgAndPng()
+    {
+        openAt(0);
+        const QString svg = folder().filePath(QStringLiteral("map.svg"));
+        const QString png = folder().filePath(QStringLiteral("map.png"));
+        QVERIFY(map()->SaveTo(svg));
+        QVERIFY(map()->SaveTo(png));
+        QVERIFY(readFile(svg).contains("<svg"));
+        QVERIFY(readFile(svg).contains("Hall"));
+        QVERIFY(readFile(png).startsWith("\x89PNG"));
+    }
+};
+
+QTEST_MAIN(MapWindowTest)
+#include "MapWindowTest.moc"
