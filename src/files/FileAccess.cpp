@@ -298,7 +298,14 @@ void AtomicFileWriter::Commit()
         GiveUp("Cannot create", errno);
     if (::fsync(fd_) != 0 && errno != EINVAL)
         GiveUp("Cannot write", errno);
-    // Named only now that it is whole, a moment before it takes the old file's place.
+    // Checked again: the file may have changed while the pieces were written.
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0) {
+        if (const int reason = ReasonNotToReplace(target_, existing); reason != 0)
+            GiveUp("Cannot create", reason);
+    }
+    // Named only now that it is whole, the moment before it takes the old file's place, so that a
+    // kill finds it without a name all but a few system calls of the way.
     if (temporary_.empty()) {
         if (const int nameError = NameUnnamed(); nameError != 0)
             GiveUp("Cannot create", nameError);
@@ -310,14 +317,6 @@ void AtomicFileWriter::Commit()
     if (closed != 0) {
         RemoveTemporary();
         Fail("Cannot write", path_, closeError);
-    }
-    // Checked again: the file may have changed while the pieces were written.
-    struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0) {
-        if (const int reason = ReasonNotToReplace(target_, existing); reason != 0) {
-            RemoveTemporary();
-            Fail("Cannot create", path_, reason);
-        }
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int renameError = errno;

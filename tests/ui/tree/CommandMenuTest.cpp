@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(entries, (QStringList{QStringLiteral("Новая локация…"), QStringLiteral("Удалить"),
                                        QStringLiteral("Импорт URQ…\tCtrl+O"), QStringLiteral("Показать\tSpace"), QStringLiteral("Изменить…\tEnter"),
                                        QStringLiteral("Переименовать\tF2"), QStringLiteral("Перейти\tF12"),
-                                       QStringLiteral("Играть с этой локации\tCtrl+F5")}));
+                                       QStringLiteral("Играть с этой локации\tCtrl+F5"),
+                                       QStringLiteral("Карта\tCtrl+M")}));
         QCOMPARE(current(), QStringLiteral("Hall"));
 
         openMenu(how, indexAt(0), [&entries](QMenu* menu) {
@@ -116,7 +117,8 @@ private slots:
                                        QStringLiteral("Изменить…\tEnter"), QStringLiteral("Переименовать\tF2"),
                                        QStringLiteral("Перейти\tF12"), QStringLiteral("Что ведёт сюда\tShift+F12"),
                                        QStringLiteral("Переименовать везде…\tShift+F2"),
-                                       QStringLiteral("Играть с этой локации\tCtrl+F5")}));
+                                       QStringLiteral("Играть с этой локации\tCtrl+F5"),
+                                       QStringLiteral("Карта\tCtrl+M")}));
         QCOMPARE(current(), QStringLiteral("Hall"));
     }
 
