@@ -5,6 +5,7 @@
 #include "model/Quest.h"
 #include "script/Text.h"
 #include "urq/Blanks.h"
+#include "urq/ExportLayout.h"
 #include "urq/Labels.h"
 
 #include <algorithm>
@@ -132,6 +133,35 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view stateme
         rest.remove_prefix(1);
     const std::size_t amp = rest.find('&');
     return {statement.substr(0, end), rest.substr(0, amp)};
+}
+
+// An output that compares what is written with a text instead of keeping it.
+class MatchingOutput {
+public:
+    explicit MatchingOutput(std::string_view expected) : rest_(expected) {}
+
+    MatchingOutput& operator+=(std::string_view bytes)
+    {
+        if (same_ && rest_.substr(0, bytes.size()) == bytes)
+            rest_.remove_prefix(bytes.size());
+        else
+            same_ = false;
+        return *this;
+    }
+    MatchingOutput& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
+    bool Matched() const { return same_ && rest_.empty(); }
+
+private:
+    std::string_view rest_;
+    bool same_ = true;
+};
+
+// Whether the statement is exactly what Export writes for the button, found without writing it.
+bool IsButtonStatement(std::string_view statement, std::string_view target, std::string_view buttonData)
+{
+    MatchingOutput out(statement);
+    WriteButtonStatement(out, target, buttonData, false);
+    return out.Matched();
 }
 
 struct ParsedButton {

@@ -31,6 +31,7 @@ public:
 
 private:
     friend class Quest;
+    friend class TargetSummaries;
 
     std::string text_;
     std::string data_;

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "model/Node.h"
+#include "model/PlayerCounts.h"
+#include "model/TargetSummaries.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,13 +55,13 @@ public:
     // How many nodes hold what a player's whole-text preparation of the exported script changes beyond
     // the leading blanks of a line: a "/*", a line break, or a code line that starts with ":" or "_".
     // Kept with every change, so a player can read the quest in place when there are none.
-    std::size_t ShapingNodes() const { return shapingNodes_; }
+    std::size_t ShapingNodes() const { return counts_.ShapingNodes(); }
     // How many locations have a label that starts with "use_" (any case, blanks before it): a player
     // looks for item actions only when there are some.
-    std::size_t UseLabelLocations() const { return useLabels_; }
+    std::size_t UseLabelLocations() const { return counts_.UseLabelLocations(); }
     // Changes whenever a location comes, goes or gets another label, and never comes back: what a
     // player worked out from the labels and rows of the locations holds while it stays the same.
-    std::uint64_t LabelsRevision() const { return labelsRevision_; }
+    std::uint64_t LabelsRevision() const { return counts_.LabelsRevision(); }
     bool Empty() const { return count_ == 0; }
 
     std::size_t TopLevelCount() const { return roots_.size(); }
@@ -113,19 +116,12 @@ public:
     // Makes every node's summary of the labels it leads to, and every location's; kept in step after
     // that. Load leaves them to be made here, the first time something asks which nodes lead to a
     // location, or a few locations at a time by SummariseMore while the editor waits for input.
-    void UpdateTargetSummaries() const
-    {
-        if (summaries_.size() < roots_.size())
-            SummariseMore(roots_.size() - summaries_.size());
-    }
+    void UpdateTargetSummaries() const { summaries_.MakeAll(); }
     // Makes the summaries of up to this many more locations with their buttons, or reads again as many
     // whose summary many changes at once left wider than it is; true when all are made and exact.
-    bool SummariseMore(std::size_t locations) const;
+    bool SummariseMore(std::size_t locations) const { return summaries_.MakeMore(locations); }
     // The LocationTargetBits of everything a summarised location and its buttons lead to, for checks.
-    std::uint64_t LocationTargets(std::size_t row) const
-    {
-        return row < summaries_.size() ? summaries_[row].Targets : 0;
-    }
+    std::uint64_t LocationTargets(std::size_t row) const { return summaries_.LocationTargets(row); }
 
     // Calls visit(node) in depth-first order for every node that may lead to the label, and for few that
     // do not: what the quest keeps of each location and its buttons passes over the rest unread.
@@ -134,8 +130,8 @@ public:
         UpdateTargetSummaries();
         const std::uint32_t nodeBits = TargetBits(label);
         const std::uint64_t locationBits = LocationTargetBits(label);
-        for (std::size_t row = 0; row < summaries_.size(); ++row) {
-            if ((summaries_[row].Targets & locationBits) != locationBits)
+        for (std::size_t row = 0; row < summaries_.Made(); ++row) {
+            if ((summaries_.LocationTargets(row) & locationBits) != locationBits)
                 continue;
             const Node& location = *roots_[row];
             if (location.MayLeadTo(nodeBits))
@@ -146,10 +142,10 @@ public:
         }
     }
     // The bytes the summaries of the locations take, once made.
-    std::size_t TargetSummaryBytes() const { return summaries_.capacity() * sizeof(TLocationSummary); }
+    std::size_t TargetSummaryBytes() const { return summaries_.Bytes(); }
     // Whether a location above this one has a label a player cannot tell from its own, so that nothing
     // leads here. False for a button.
-    bool HasEarlierLabel(const Node& location) const;
+    bool HasEarlierLabel(const Node& location) const { return summaries_.HasEarlierLabel(location); }
 
     // Visits every node in depth-first order.
     template <typename Visitor> void ForEach(Visitor&& visit) const { ForEachIn(0, roots_.size(), visit); }
@@ -185,50 +181,46 @@ private:
     static void Renumber(std::vector<std::unique_ptr<Node>>& siblings, std::size_t from);
 
     static std::uint64_t NewContentId();
-    // Counts the node, alone or with its buttons, into the counts kept for players, or out of them.
-    void Account(const Node& node, bool withChildren, bool adding);
-    // Remakes the summary of a node whose text or data is set, and its location's, when the quest keeps
-    // them: the location's read again whole, or (not readAgain) widened and read again while the editor waits.
-    void Summarise(const Node* node, bool readAgain = true) const;
-    bool Summarised(std::size_t row) const
+    // A change of a node's text or data, made by apply, with everyone told of it around it.
+    template <typename Apply> void ChangeNode(Node* node, bool labelKept, bool oneOfMany, Apply&& apply);
+    // Tell every record of the nodes (records_) of a change.
+    void TellAdded(const Node& node)
     {
-        return row < summaries_.size();
+        for (NodeChanges* record : records_)
+            record->Added(node);
     }
-    // Makes the summaries of a location and its buttons put in at its row, when the quest keeps them.
-    void SummariseNew(const Node* location) const;
-    // Reads a location and its buttons again for their summary together.
-    void Resummarise(const Node* location) const;
-    // Makes the summary of each node of a location, and hands back their LocationTargetBits together.
-    static std::uint64_t SummariseGroup(const Node* location);
+    void TellRemoved(const Node& node, const Node* parent, std::size_t row)
+    {
+        for (NodeChanges* record : records_)
+            record->Removed(node, parent, row);
+    }
+    void TellChanging(const Node& node)
+    {
+        for (NodeChanges* record : records_)
+            record->Changing(node);
+    }
+    void TellChanged(const Node& node, bool labelKept, bool oneOfMany)
+    {
+        for (NodeChanges* record : records_)
+            record->Changed(node, labelKept, oneOfMany);
+    }
+
+    friend class TargetSummaries;
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::size_t count_ = 0;
-    std::size_t shapingNodes_ = 0;
-    std::size_t useLabels_ = 0;
-    std::uint64_t labelsRevision_ = NewContentId();
     std::uint64_t contentId_ = NewContentId();
     Node* current_ = nullptr;
     QuestObserver* observer_ = nullptr;
-    // A location with its buttons, by row: the LocationTargetBits of everything they lead to, and the
-    // LabelHash of its label, whose lowest bit instead says that Targets may hold more than they lead
-    // to. Read in a row, these pass over a whole quest in well under a frame. The locations above its
-    // size, with their buttons, have their summaries made and kept in step; those below have none yet.
-    struct TLocationSummary {
-        std::uint64_t Targets = 0;
-        std::uint64_t Label = 0;
-    };
-    static constexpr std::uint64_t kWider = 1;
-    mutable std::vector<TLocationSummary> summaries_;
-    // No summary wider than it should be lies above this row.
-    mutable std::size_t widerFrom_ = SIZE_MAX;
+    // What other rooms keep of the nodes, each told of every change.
+    PlayerCounts counts_;
+    mutable TargetSummaries summaries_{*this};
+    const std::array<NodeChanges*, 2> records_{&counts_, &summaries_};
 };
 
 // Makes the C library coalesce freed blocks as they are freed. glibc defers that for small blocks and
 // later does it for all of them in one pass; after a quest of 100,000s of nodes is replaced, that
 // pass costs as much as loading the quest again. Called once at program start.
 void PrepareAllocatorForLargeQuests();
-
-// Whether a node's texts hold what ShapingNodes counts.
-bool ShapesScript(const Node& node);
 
 } // namespace talewright

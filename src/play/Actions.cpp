@@ -7,6 +7,7 @@
 
 #include "urq/Blanks.h"
 #include "urq/Labels.h"
+#include "urq/Statement.h"
 
 #include <algorithm>
 
@@ -46,9 +47,9 @@ void Session::Game::Press(const std::string& target, const std::string& caption)
     } else {
         after.Command = &PieceFor(target);
         const Statement statement = ReadStatement(target);
-        const std::string_view word = TrimStartJs(target).substr(0, TrimStartJs(target).find(' '));
-        if (statement.Word == kNothing && target.find('&') == std::string::npos && FoldCase(word) != "if" &&
-            FoldCase(word) != "btn")
+        const std::string_view word = FirstWord(TrimStartJs(target)).Word;
+        if (statement.Word == kNothing && target.find('&') == std::string::npos && !IsKeyword(word, "if") &&
+            !IsKeyword(word, "btn"))
             missing_.emplace_back(TrimJs(target));
     }
     state_.Levels.clear();

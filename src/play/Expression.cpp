@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/Expression.h"
 
+#include "urq/Blanks.h"
+#include "urq/Fold.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -164,7 +167,7 @@ std::vector<std::string_view> CutIntoPieces(std::string_view text)
 {
     std::vector<std::string_view> pieces;
     const auto add = [&pieces](std::string_view piece) {
-        piece = TrimJsWhiteSpace(piece);
+        piece = TrimJs(piece);
         if (!piece.empty())
             pieces.push_back(piece);
     };
@@ -201,9 +204,9 @@ std::optional<double> NumberOfPiece(std::string_view piece)
         }
         text += c;
     }
-    if (TrimJsWhiteSpace(text).empty() || std::isnan(StringToNumber(text)))
+    if (TrimJs(text).empty() || std::isnan(StringToNumber(text)))
         return std::nullopt;
-    const std::string_view number = TrimJsWhiteSpace(text);
+    const std::string_view number = TrimJs(text);
     if (number.size() > 1 && number[0] == '0' && std::string_view("xXoObB").find(number[1]) != std::string_view::npos)
         return 0.0;
     return StringToNumber(number);
@@ -458,7 +461,7 @@ private:
 
     std::uint32_t Name(std::string_view name)
     {
-        program_.names.push_back(FoldCase(TrimJsWhiteSpace(name)));
+        program_.names.push_back(FoldCase(TrimJs(name)));
         return static_cast<std::uint32_t>(program_.names.size() - 1);
     }
 
@@ -654,7 +657,7 @@ bool WildcardMatch(std::string_view text, std::string_view pattern)
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             starText = t;
-        } else if (p < pattern.size() && (pattern[p] == '?' || FoldChar(pattern[p]) == FoldChar(text[t]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || FoldedByte(static_cast<unsigned char>(pattern[p])) == FoldedByte(static_cast<unsigned char>(text[t])))) {
             ++p;
             ++t;
         } else if (star != std::string_view::npos) {
@@ -776,7 +779,7 @@ bool MaySubstitute(std::string_view text)
 std::optional<double> LeadingInteger(std::string_view text)
 {
     std::size_t at = 0;
-    while (at < text.size() && IsJsWhiteSpace(text[at]))
+    while (at < text.size() && IsJsBlank(text[at]))
         ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/Player.h"
 
-#include "files/UrqExport.h"
 #include "model/Quest.h"
 #include "script/Fields.h"
-#include "script/Text.h"
 #include "urq/Blanks.h"
+#include "urq/ExportLayout.h"
 #include "urq/Labels.h"
 #include "urq/ScriptReading.h"
 
@@ -95,27 +94,7 @@ private:
 std::string ScriptWithLocations(const Quest& quest, std::vector<std::size_t>& starts)
 {
     std::string out;
-    for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
-        const Node* location = quest.TopLevel(row);
-        if (row > 0)
-            out += "end\r\n\r\n";
-        starts.push_back(out.size());
-        out += ':';
-        out += location->Text();
-        out += "\r\n";
-        ForEachCodeLine(location->Data(), [&out](std::string_view line) {
-            if (!IsBlank(line)) {
-                out += line;
-                out += "\r\n";
-            }
-        });
-        for (std::size_t b = 0; b < location->ChildCount(); ++b) {
-            const Node* button = location->Child(b);
-            out += RenderButtonStatement(button->Text(), button->Data(), false);
-            out += "\r\n";
-        }
-    }
-    out += "end\r\n";
+    WriteExportScript(quest, out, [&starts](const std::string& written) { starts.push_back(written.size()); });
     return out;
 }
 
@@ -215,8 +194,7 @@ public:
             return {};
         buffer.clear();
         if (local == 0) {
-            buffer += ':';
-            buffer += location->Text();
+            WriteLabelLine(buffer, location->Text());
             return buffer;
         }
         --local;
@@ -236,10 +214,10 @@ public:
             return found;
         if (local < location->ChildCount()) {
             const Node* button = location->Child(local);
-            buffer = RenderButtonStatement(button->Text(), button->Data(), false);
+            WriteButtonStatement(buffer, button->Text(), button->Data(), false);
             return buffer;
         }
-        buffer = "end";
+        buffer = kExportEnd;
         return buffer;
     }
 
@@ -284,7 +262,7 @@ public:
 
 private:
     // A code line the export writes and the preparation keeps.
-    static bool Kept(std::string_view line) { return !IsBlank(line) && !TrimStartJs(line).empty(); }
+    static bool Kept(std::string_view line) { return IsExportedCodeLine(line) && !TrimStartJs(line).empty(); }
 
     std::size_t LinesOf(std::size_t row) const
     {

@@ -3,6 +3,7 @@
 
 #include "urq/Blanks.h"
 #include "urq/Labels.h"
+#include "urq/Statement.h"
 
 
 namespace talewright::play {
@@ -58,9 +59,8 @@ Statement ReadStatement(std::string_view text)
 {
     Statement statement;
     text = TrimStartJs(text);
-    const std::size_t space = text.find(' ');
-    const std::string word = FoldCase(text.substr(0, space));
-    const std::string_view argument = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    const auto [first, argument] = FirstWord(text);
+    const std::string word = FoldCase(first);
     if (!word.empty() && word[0] == ':') {
         statement.Word = kLabel;
         return statement;
@@ -88,9 +88,8 @@ std::unique_ptr<Piece> Piece::Parse(std::string_view raw)
     std::string_view text = TrimStartJs(raw);
     if (text.empty())
         return piece;
-    const std::size_t space = text.find(' ');
-    const std::string word = FoldCase(text.substr(0, space));
-    const std::string_view rest = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    const auto [first, rest] = FirstWord(text);
+    const std::string word = FoldCase(first);
     if (word == "if") {
         piece->Type = Kind::If;
         const std::size_t ifAt = text.find("if ");

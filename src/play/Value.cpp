@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/Value.h"
 
+#include "urq/Blanks.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -33,41 +35,6 @@ constexpr char32_t CodePoint(unsigned byte)
     if (byte < 0xC0)
         return kUpperHalf[byte - 0x80];
     return 0x0410 + (byte - 0xC0);
-}
-
-// Lower case as JS's toLowerCase gives it for the characters this code page holds.
-constexpr char32_t LowerCodePoint(char32_t c)
-{
-    if (c >= U'A' && c <= U'Z')
-        return c + 0x20;
-    if (c >= 0x0400 && c <= 0x040F)
-        return c + 0x50;
-    if (c >= 0x0410 && c <= 0x042F)
-        return c + 0x20;
-    if (c == 0x0490)
-        return 0x0491;
-    return c;
-}
-
-constexpr std::array<unsigned char, 256> MakeFoldTable()
-{
-    std::array<unsigned char, 256> table{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        table[byte] = static_cast<unsigned char>(byte);
-        const char32_t lower = LowerCodePoint(CodePoint(byte));
-        for (unsigned other = 0; other < 256; ++other)
-            if (CodePoint(other) == lower)
-                table[byte] = static_cast<unsigned char>(other);
-    }
-    return table;
-}
-
-constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
-
-// The white space JS trims, as the code page has it: tab to carriage return, space and no-break space.
-bool IsJsSpace(unsigned char c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
 }
 
 bool IsDigit(char c)
@@ -192,10 +159,7 @@ std::string ToFixedTwo(double number)
 
 double StringToNumber(std::string_view text)
 {
-    while (!text.empty() && IsJsSpace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && IsJsSpace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
+    text = TrimJs(text);
     if (text.empty())
         return 0;
     if (text.size() > 2 && text[0] == '0') {
@@ -364,43 +328,6 @@ int CompareCodePoints(std::string_view left, std::string_view right)
     if (left.size() == right.size())
         return 0;
     return left.size() < right.size() ? -1 : 1;
-}
-
-char FoldChar(char c)
-{
-    return static_cast<char>(kFold[static_cast<unsigned char>(c)]);
-}
-
-std::string FoldCase(std::string_view text)
-{
-    std::string folded(text);
-    for (char& c : folded)
-        c = FoldChar(c);
-    return folded;
-}
-
-bool EqualFolded(std::string_view left, std::string_view right)
-{
-    if (left.size() != right.size())
-        return false;
-    for (std::size_t i = 0; i < left.size(); ++i)
-        if (kFold[static_cast<unsigned char>(left[i])] != kFold[static_cast<unsigned char>(right[i])])
-            return false;
-    return true;
-}
-
-bool IsJsWhiteSpace(char c)
-{
-    return IsJsSpace(static_cast<unsigned char>(c));
-}
-
-std::string_view TrimJsWhiteSpace(std::string_view text)
-{
-    while (!text.empty() && IsJsWhiteSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsJsWhiteSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 char32_t FromWindows1251(unsigned char byte)

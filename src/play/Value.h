@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "urq/Fold.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,16 +53,6 @@ double StringToNumber(std::string_view text);
 std::string NumberToText(double number);
 // Strings ordered as a browser orders them: by the Unicode characters the bytes stand for.
 int CompareCodePoints(std::string_view left, std::string_view right);
-// Whether the texts are equal once folded (FoldCase), without making the folded copies.
-bool EqualFolded(std::string_view left, std::string_view right);
-// The white space JS's trim removes, as Windows-1251 holds it (no-break space included).
-bool IsJsWhiteSpace(char c);
-std::string_view TrimJsWhiteSpace(std::string_view text);
-
-// Letters folded to lower case, ASCII and the Windows-1251 pairs alike, without trimming: the form
-// variable and label names are compared in.
-std::string FoldCase(std::string_view text);
-char FoldChar(char c);
 
 } // namespace talewright::play
 

@@ -2,38 +2,18 @@
 #include "urq/LabelReferences.h"
 
 #include "urq/Blanks.h"
+#include "urq/Statement.h"
 
 namespace talewright {
-
-namespace {
-
-// RecogniseCommand upper-cases ASCII letters only, so only they may differ in case here.
-bool IsKeyword(std::string_view word, std::string_view lowerKeyword)
-{
-    if (word.size() != lowerKeyword.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != lowerKeyword[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 std::optional<std::string_view> CommandTarget(std::string_view command)
 {
     // A player takes the blanks off the front of every command, the ones after an "&" too.
     while (!command.empty() && IsControlOrSpace(command.front()))
         command.remove_prefix(1);
-    // Its first word runs to the first space, blanks of other kinds included: "goto<tab> x" is no goto.
-    const std::size_t space = command.find(' ');
-    const std::string_view word = command.substr(0, space);
-    // A keyword alone leads to the empty label at the end of the command, where a rename writes the new one.
-    const std::string_view param =
-        space == std::string_view::npos ? command.substr(command.size()) : command.substr(space + 1);
+    // "goto<tab> x" is no goto. A keyword alone leads to the empty label at the end of the command, where a
+    // rename writes the new one.
+    const auto [word, param] = FirstWord(command);
     if (IsKeyword(word, "goto") || IsKeyword(word, "proc"))
         return param;
     if (IsKeyword(word, "btn"))

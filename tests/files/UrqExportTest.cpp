@@ -7,6 +7,7 @@
 #include "files/ProjectFile.h"
 #include "files/QuestError.h"
 #include "model/Quest.h"
+#include "urq/ExportLayout.h"
 
 #include <gtest/gtest.h>
 

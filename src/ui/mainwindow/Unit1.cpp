@@ -20,6 +20,7 @@
 #include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
+#include "urq/ExportLayout.h"
 
 #include <QAction>
 #include <QCloseEvent>
