@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALEWRIGHT_BENCH_BUILD:-$root/build-bench}
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALEWRIGHT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target talewright_core_bench talewright_window_bench talewright_play_bench talewright_map_bench
+cmake --build "$build" --target talewright_core_bench talewright_window_bench talewright_play_bench talewright_import_bench talewright_map_bench
 arguments=("$@")
 if ((${#arguments[@]} == 0)); then
     arguments=(--benchmark_repetitions=3 --benchmark_display_aggregates_only=true)
@@ -22,5 +22,6 @@ status=0
 "$build/bench/talewright_core_bench" "${arguments[@]}" || status=$?
 "$build/bench/talewright_window_bench" "${arguments[@]}" || status=$?
 "$build/bench/talewright_play_bench" "${arguments[@]}" || status=$?
+"$build/bench/talewright_import_bench" "${arguments[@]}" || status=$?
 "$build/bench/talewright_map_bench" "${arguments[@]}" || status=$?
 exit "$status"

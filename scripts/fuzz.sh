@@ -14,7 +14,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     -DTALEWRIGHT_BUILD_FUZZERS=ON -DTALEWRIGHT_BUILD_UI=OFF -DTALEWRIGHT_BUILD_TESTS=OFF \
     -DTALEWRIGHT_BUILD_BENCHMARKS=OFF -DTALEWRIGHT_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target project_file_fuzzer script_text_fuzzer player_fuzzer quest_changes_fuzzer
+cmake --build "$build" -j "$(nproc)" --target project_file_fuzzer script_text_fuzzer player_fuzzer quest_changes_fuzzer urq_import_fuzzer
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -22,7 +22,7 @@ findings="$build/findings"
 rm -rf "$findings"
 mkdir -p "$findings"
 failed=0
-for target in project_file script_text player quest_changes; do
+for target in project_file script_text player quest_changes urq_import; do
     cp -r "$root/fuzz/corpus/$target" "$scratch/$target"
     echo "== fuzzing $target for ${seconds}s"
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096

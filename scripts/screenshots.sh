@@ -119,7 +119,9 @@ xdotool key --window "$main" ctrl+m
 map=$(xdotool search --sync --onlyvisible --name '^Карта$' | head -n 1)
 sleep 1
 shoot "$map" "$root/docs/map-window.png"
-xdotool key --window "$map" Escape
+# The window closes on the key press: the release goes to whatever has the focus then.
+xdotool key Escape
+xdotool windowactivate --sync "$main"
 sleep 0.5
 
 # The line dialog over the location dialog: a double-click opens the location, and the code

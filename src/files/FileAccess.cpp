@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -197,8 +198,12 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path path) : path_(std::move
     group_ = old.st_gid;
     // An unnamed file leaves nothing behind when the program is killed before it is complete.
     fd_ = OpenUnnamed(target_);
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        // Held until the file has its name, so that another save can tell a live one.
+        ::flock(fd_, LOCK_EX | LOCK_NB);
+        RemoveAbandoned(target_);
         return;
+    }
     std::string pattern = target_.string() + ".XXXXXX";
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0)
@@ -218,6 +223,34 @@ int AtomicFileWriter::OpenUnnamed(const std::filesystem::path& target)
 
 bool AtomicFileWriter::unnamedAllowed_ = true;
 
+namespace {
+
+constexpr std::string_view kNamedMark = ".talewright-";
+constexpr std::size_t kNameLetters = 6;
+
+} // namespace
+
+void AtomicFileWriter::RemoveAbandoned(const std::filesystem::path& target)
+{
+    // Only a name made as NameUnnamed makes it, and only when no process holds its lock: a kill
+    // in the instant between naming the new file and renaming it leaves just such a file.
+    const std::string prefix = target.filename().string() + std::string(kNamedMark);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() != prefix.size() + kNameLetters || !name.starts_with(prefix))
+            continue;
+        const FileDescriptor file(::open(entries->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entries->path().c_str());
+    }
+}
+
 void AtomicFileWriter::AllowUnnamedFiles(bool allowed)
 {
     unnamedAllowed_ = allowed;
@@ -232,8 +265,8 @@ int AtomicFileWriter::NameUnnamed()
                                                    'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n',
                                                    'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z'};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = target_.string() + ".";
-        for (int letter = 0; letter < 6; ++letter)
+        std::string name = target_.string() + std::string(kNamedMark);
+        for (std::size_t letter = 0; letter < kNameLetters; ++letter)
             name += kLetters[static_cast<std::size_t>(pick(entropy))];
         int linked = ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
         // Without /proc, root can still name the file by its descriptor.

@@ -31,7 +31,8 @@ void ReadFileInPieces(const std::filesystem::path& path,
 // Replaces a file so that a failure at any point leaves the old file as it was: the pieces go to a
 // temporary file beside it, which Commit flushes to the disk and renames over the old one. Without
 // a Commit the temporary file is removed. Where the file system allows, the temporary file has no
-// name until Commit, so a process killed while writing leaves nothing in the folder. The new file keeps the mode of the old one, and its owner
+// name until Commit, so a process killed while writing leaves nothing in the folder; one killed in
+// the instant between naming it and renaming it leaves a file that the next save removes. The new file keeps the mode of the old one, and its owner
 // when that is allowed; a read-only file is refused. A symbolic link stays: the file it leads to is
 // the one replaced. Throws QuestError "Cannot create file ..." or "Cannot write file ...", always
 // naming the path given.
@@ -51,6 +52,8 @@ public:
 private:
     [[noreturn]] void GiveUp(std::string_view what, int errorNumber);
     static int OpenUnnamed(const std::filesystem::path& target);
+    // Removes what a save killed while naming its file left beside the target.
+    static void RemoveAbandoned(const std::filesystem::path& target);
     // Gives the unnamed file a free name beside the target; an error number, or 0.
     int NameUnnamed();
     void RemoveTemporary();

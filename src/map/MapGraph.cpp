@@ -126,7 +126,9 @@ std::string FirstTextLine(const Node& location, std::size_t maxBytes)
         if (found)
             return;
         std::string_view printed;
-        if (PrintsText(line, &printed)) {
+        // A condition's text counts too: what its main block prints first.
+        const std::string_view main = detail::LineBlocks(line).Main;
+        if (PrintsText(main.substr(0, main.find('&')), &printed)) {
             first = Trimmed(printed);
             found = true;
         } else if (first.empty()) {
@@ -260,31 +262,53 @@ TMapGraph Neighbourhood(const Quest& quest, const Node* location, int depth, con
         for (std::size_t i = 0; i < from->ChildCount(); ++i)
             follow(*from->Child(i));
     }
-    // Back: what leads here, read from the quest's summaries rather than from every node.
+    // Back: what leads here, read from the quest's summaries rather than from every node, one pass
+    // over them for each step back, however many locations that step asks about.
     std::unordered_set<const Node*> reached{location};
-    queue.assign({{location, 0}});
-    while (!queue.empty()) {
-        const auto [to, steps] = queue.front();
-        queue.pop_front();
-        if (steps >= depth || resolve(to->Text()) != to)
-            continue;
-        quest.ForEachMayLeadTo(to->Text(), [&](const Node& node) {
-            const Node* from = node.Parent() != nullptr ? node.Parent() : &node;
-            if (reached.contains(from))
-                return;
-            bool leads = false;
-            ForEachArrowOf(node, [&](TArrowKind, std::string_view target, std::string_view) {
-                leads = leads || resolve(target) == to;
-            });
-            if (!leads)
-                return;
-            reached.insert(from);
-            if (!builder.Has(from)) {
-                builder.AddLocation(from);
-                shown.push_back(from);
+    std::vector<const Node*> level{location};
+    quest.UpdateTargetSummaries();
+    for (int steps = 0; steps < depth && !level.empty(); ++steps) {
+        struct TWanted {
+            const Node* To;
+            std::uint32_t NodeBits;
+            std::uint64_t LocationBits;
+        };
+        std::vector<TWanted> wanted;
+        for (const Node* to : level)
+            if (resolve(to->Text()) == to)
+                wanted.push_back({to, TargetBits(to->Text()), LocationTargetBits(to->Text())});
+        std::vector<const Node*> next;
+        for (std::size_t row = 0; row < quest.TopLevelCount() && !wanted.empty(); ++row) {
+            const std::uint64_t targets = quest.LocationTargets(row);
+            for (const TWanted& want : wanted) {
+                if ((targets & want.LocationBits) != want.LocationBits)
+                    continue;
+                const Node* from = quest.TopLevel(row);
+                if (reached.contains(from))
+                    break;
+                bool leads = false;
+                const auto check = [&](const Node& node) {
+                    if (leads || !node.MayLeadTo(want.NodeBits))
+                        return;
+                    ForEachArrowOf(node, [&](TArrowKind, std::string_view target, std::string_view) {
+                        leads = leads || resolve(target) == want.To;
+                    });
+                };
+                check(*from);
+                for (std::size_t i = 0; i < from->ChildCount(); ++i)
+                    check(*from->Child(i));
+                if (!leads)
+                    continue;
+                reached.insert(from);
+                if (!builder.Has(from)) {
+                    builder.AddLocation(from);
+                    shown.push_back(from);
+                }
+                next.push_back(from);
+                break;
             }
-            queue.emplace_back(from, steps + 1);
-        });
+        }
+        level = std::move(next);
     }
     for (const Node* each : shown)
         builder.AddArrowsOf(each);

@@ -120,7 +120,8 @@ TMapLayout LayOutMap(const TMapGraph& graph, const std::vector<TMapRect>& sizes)
     Agraph_t* g = agopen(const_cast<char*>("map"), Agdirected, nullptr);
     Set(g, "rankdir", "LR");
     Set(g, "nodesep", "0.25");
-    Set(g, "ranksep", "0.6");
+    // Room between the layers for the buttons' titles on the arrows.
+    Set(g, "ranksep", "1.2");
     // Many boxes: fewer rounds spent on crossings, and straight arrows rather than routed curves.
     const bool large = graph.Boxes.size() > 200;
     if (large) {

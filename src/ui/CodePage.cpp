@@ -34,6 +34,24 @@ QString NameOfFileTextEnd(QChar character)
     return QStringLiteral("нулевой символ (NUL)");
 }
 
+// The lines of a text as a script's lines are counted: CR LF, a lone CR and a lone LF each end one.
+template <typename Text, typename Visit> void ForEachLine(const Text& text, Visit&& visit)
+{
+    qsizetype begin = 0;
+    std::size_t number = 1;
+    while (begin <= text.size()) {
+        qsizetype end = begin;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        if (!visit(text.mid(begin, end - begin), number))
+            return;
+        if (end == text.size())
+            return;
+        begin = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
+        ++number;
+    }
+}
+
 } // namespace
 
 QString FromQuestText(std::string_view bytes)
@@ -94,6 +112,48 @@ QString RefusedTextMessage(const QString& text, TTextPlace place)
     if (bytes->compare(separator->Position, 2, "||") == 0)
         return QStringLiteral("Текст содержит «||»: %1 Вместо «||» напишите слово or.").arg(why);
     return QStringLiteral("Текст содержит символ «|»: %1 Замените или удалите его.").arg(why);
+}
+
+TScriptText ScriptToQuestText(std::string_view bytes, ScriptEncoding encoding)
+{
+    TScriptText result;
+    if (encoding == ScriptEncoding::Windows1251) {
+        result.Bytes = std::string(bytes);
+        return result;
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    const QByteArray utf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(utf8);
+    if (decoder.hasError()) {
+        result.NotUtf8 = true;
+        ForEachLine(utf8, [&result](const QByteArray& line, std::size_t number) {
+            QStringDecoder lineDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            (void)lineDecoder.decode(line);
+            if (!lineDecoder.hasError())
+                return true;
+            result.BadLine = number;
+            return false;
+        });
+        return result;
+    }
+    QStringEncoder encoder(kQuestCodePage, QStringConverter::Flag::Stateless);
+    const QByteArray converted = encoder.encode(text);
+    if (!encoder.hasError()) {
+        result.Bytes = converted.toStdString();
+        return result;
+    }
+    ForEachLine(text, [&result](const QString& line, std::size_t number) {
+        // A line whose bytes read back as another text holds the character at fault.
+        QStringEncoder lineEncoder(kQuestCodePage, QStringConverter::Flag::Stateless);
+        const QByteArray bytes = lineEncoder.encode(line);
+        if (!lineEncoder.hasError() && FromQuestText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) == line)
+            return true;
+        result.BadLine = number;
+        return false;
+    });
+    return result;
 }
 
 QString LineRunningIntoTheNextMessage(std::string_view line)

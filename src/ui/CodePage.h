@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "files/UrqImport.h"
 #include "script/Fields.h"
 
 #include <QString>
@@ -30,5 +31,15 @@ std::optional<std::string> ToQuestText(const QString& text, TTextPlace place);
 QString RefusedTextMessage(const QString& text, TTextPlace place);
 // The message for a code line that ends in "@" and stands before another line.
 QString LineRunningIntoTheNextMessage(std::string_view line);
+
+// A script's bytes in the quest's code page: as they are in Windows-1251, converted from UTF-8 (its byte
+// order mark dropped) otherwise. Never changed silently: a character Windows-1251 lacks, or bytes that
+// are no UTF-8, give no bytes and the number (from 1) of the first line that holds them.
+struct TScriptText {
+    std::optional<std::string> Bytes;
+    std::size_t BadLine = 0;
+    bool NotUtf8 = false;
+};
+TScriptText ScriptToQuestText(std::string_view bytes, ScriptEncoding encoding);
 
 } // namespace talewright

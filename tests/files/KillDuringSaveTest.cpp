@@ -10,9 +10,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -64,10 +67,43 @@ TEST(KillDuringSaveTest, LeavesWholeFilesAndNoTemporaryFile)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        EXPECT_EQ(folder.Entries(), (std::set<std::string>{"1.qst", "1.urq"}));
+        // Killed in the instant between naming the new file and renaming it, a save leaves that
+        // file, whole, under a name of its own; nothing else is ever left.
+        for (const std::string& name : folder.Entries()) {
+            if (name == "1.urq" || name == "1.qst")
+                continue;
+            ASSERT_TRUE(name.starts_with("1.urq.talewright-") || name.starts_with("1.qst.talewright-")) << name;
+            EXPECT_TRUE(folder.Read(name) == (name.starts_with("1.urq") ? project : script)) << name;
+        }
         EXPECT_TRUE(folder.Read("1.urq") == project) << "1.urq is not whole";
         EXPECT_TRUE(folder.Read("1.qst") == script) << "1.qst is not whole";
+
+        // The next save of each file takes away what such a kill left.
+        SaveProject(quest, folder.Path());
+        ExportQuest(quest, folder.Path());
+        EXPECT_EQ(folder.Entries(), (std::set<std::string>{"1.qst", "1.urq"}));
     }
+}
+
+// Only a file that a save of ours named and no live save holds is taken away.
+TEST(KillDuringSaveTest, NextSaveRemovesOnlyAbandonedFilesOfItsOwn)
+{
+    TempFolder folder;
+    for (const char* name : {"1.qst.talewright-abcdef", "1.qst.talewright-held00", "1.qst.talewright-abc",
+                             "1.qst.backup", "1.qst.abcdef", "1.urq.talewright-abcdef"})
+        folder.Write(name, "kept?");
+    std::filesystem::create_directory(folder.Path() / "1.qst.talewright-folder");
+    const int held = ::open((folder.Path() / "1.qst.talewright-held00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    WriteFileAtomically(folder.Path() / "1.qst", "new");
+    ::close(held);
+
+    EXPECT_EQ(folder.Entries(),
+              (std::set<std::string>{"1.qst", "1.qst.talewright-held00", "1.qst.talewright-abc", "1.qst.backup",
+                                     "1.qst.abcdef", "1.urq.talewright-abcdef", "1.qst.talewright-folder"}));
+    EXPECT_EQ(folder.Read("1.qst"), "new");
 }
 
 } // namespace

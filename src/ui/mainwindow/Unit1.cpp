@@ -15,6 +15,7 @@
 #include "ui/document/QuestHistory.h"
 #include "ui/find/FindTools.h"
 #include "ui/document/QuestHistory.h"
+#include "ui/import/ScriptImport.h"
 #include "ui/map/MapWindow.h"
 #include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
@@ -186,6 +187,7 @@ void TForm1::FormCreate()
     RegisterCommands();
     InstallFindTools(*document_, *commands_, *TV, *RE);
     InstallPlayWindow(*document_, *commands_, *TV);
+    InstallScriptImport(*this);
     InstallMapWindow(*document_, *commands_, *TV);
 }
 
@@ -202,6 +204,8 @@ void TForm1::RegisterCommands()
     commands.Add(QStringLiteral("New"), QStringLiteral("Новый квест"), {}, [this] { BitBtn6Click(); });
     commands.Add(QStringLiteral("Load"), QStringLiteral("Загрузить"), {}, [this] { BitBtn5Click(); });
     commands.Add(QStringLiteral("Save"), QStringLiteral("Сохранить"), {}, [this] { BitBtn4Click(); });
+    commands.Add(QStringLiteral("ImportUrq"), QStringLiteral("Импорт URQ…"), Keys{QKeySequence(Qt::CTRL | Qt::Key_O)},
+                 [this] { ChooseAndImportScript(*this); }, [](const Node*) { return true; });
     commands.Add(QStringLiteral("ExportToUrq"), QStringLiteral("Экспорт в URQ"), {}, [this] { BitBtn7Click(); });
     commands.Add(QStringLiteral("Undo"), QStringLiteral("Отменить"), Keys{QKeySequence(Qt::CTRL | Qt::Key_Z)},
                  [this] { Undo(); });
@@ -505,6 +509,8 @@ void TForm1::BitBtn6Click()
 
 void TForm1::BitBtn7Click()
 {
+    if (!MayOverwriteImportedScript(*this))
+        return;
     Guarded(this, [this] { ExportQuest(Quest(), std::filesystem::current_path()); });
 }
 

@@ -101,7 +101,7 @@ private slots:
             QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
         });
         QCOMPARE(entries, (QStringList{QStringLiteral("Новая локация…"), QStringLiteral("Удалить"),
-                                       QStringLiteral("Показать\tSpace"), QStringLiteral("Изменить…\tEnter"),
+                                       QStringLiteral("Импорт URQ…\tCtrl+O"), QStringLiteral("Показать\tSpace"), QStringLiteral("Изменить…\tEnter"),
                                        QStringLiteral("Переименовать\tF2"), QStringLiteral("Перейти\tF12"),
                                        QStringLiteral("Играть с этой локации\tCtrl+F5"),
                                        QStringLiteral("Карта\tCtrl+M")}));
@@ -112,7 +112,8 @@ private slots:
             QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
         });
         QCOMPARE(entries, (QStringList{QStringLiteral("Новая локация…"), QStringLiteral("Новая кнопка…"),
-                                       QStringLiteral("Удалить"), QStringLiteral("Показать\tSpace"),
+                                       QStringLiteral("Удалить"), QStringLiteral("Импорт URQ…\tCtrl+O"),
+                                       QStringLiteral("Показать\tSpace"),
                                        QStringLiteral("Изменить…\tEnter"), QStringLiteral("Переименовать\tF2"),
                                        QStringLiteral("Перейти\tF12"), QStringLiteral("Что ведёт сюда\tShift+F12"),
                                        QStringLiteral("Переименовать везде…\tShift+F2"),
