@@ -1291,6 +1291,12 @@ void PlayWindow::PlaceBesideEditor()
     } else if (left >= least) {
         width = std::min(kWidth, left);
         x = editor.left() - kGap - width - frame;
+    } else if (const int beside = screen.width() - editor.width() - kGap - frame; beside >= least) {
+        // Neither side has room but the screen has: the editor steps to the screen's left edge, so
+        // the author keeps both in view.
+        form_.move(screen.left(), editor.top());
+        width = std::min(kWidth, beside);
+        x = screen.left() + editor.width() + kGap;
     } else {
         width = std::min(kWidth, screen.width() - frame);
         x = screen.right() + 1 - width - frame;

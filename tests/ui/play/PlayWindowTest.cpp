@@ -765,6 +765,7 @@ private slots:
         QTest::newRow("room on the right") << QRect(0, 0, 300, 400) << false;
         QTest::newRow("room on the left") << QRect(500, 0, 290, 400) << false;
         QTest::newRow("shrunk to fit") << QRect(0, 0, 366, 400) << true;
+        QTest::newRow("no room on either side: the editor steps aside") << QRect(250, 0, 300, 400) << false;
     }
     void windowOpensBesideTheEditor()
     {
