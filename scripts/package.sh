@@ -40,7 +40,8 @@ desktop-file-validate "$entry" || fail "menu entry does not validate"
 launcher=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' "$entry")
 [[ -n $launcher && -x $contents$launcher ]] || fail "menu entry does not start the launcher: $(grep ^Exec= "$entry")"
 grep -qx 'exec /usr/bin/talewright' "$contents$launcher" || fail "$launcher does not start /usr/bin/talewright"
-grep -qx 'MimeType=application/x-talewright-project;' "$entry" || fail "menu entry does not open 1.urq"
+grep -qx 'MimeType=application/x-talewright-project;text/x-urq-script;' "$entry" ||
+    fail "menu entry does not open 1.urq and URQ scripts"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -f $contents/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "no scalable icon $icon"
 for size in 16 32 48 256; do
@@ -52,7 +53,7 @@ for size in 16 32 48 256; do
         fail "$png is not ${size}x$size"
 done
 
-# A project file is known by its name; the type must take it.
+# A project file is known by its name and a URQ script by its ending; the types must take them.
 data=$(mktemp -d)
 trap 'rm -rf "$contents" "$data"' EXIT
 mime=$data/mime
@@ -60,6 +61,7 @@ mkdir -p "$mime/packages"
 cp "$contents/usr/share/mime/packages/talewright.xml" "$mime/packages/"
 XDG_DATA_DIRS=$data update-mime-database "$mime" || fail "the project file's type does not build a MIME database"
 grep -qx '80:application/x-talewright-project:1.urq:cs' "$mime/globs2" || fail "no glob for 1.urq"
+grep -qx '50:text/x-urq-script:\*.qst' "$mime/globs2" || fail "no glob for *.qst"
 
 metainfo=$contents/usr/share/metainfo/$id.metainfo.xml
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "the AppStream metadata does not validate"
