@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "map/MapGraph.h"
 
+#include "map/ArrowIndex.h"
+
 #include "model/Node.h"
 #include "model/Quest.h"
 #include "script/Fields.h"
@@ -9,7 +11,6 @@
 #include "urq/Labels.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <deque>
 #include <tuple>
 #include <unordered_map>
@@ -232,7 +233,8 @@ TMapGraph WholeMap(const Quest& quest, const TResolveTarget& resolve)
     return builder.Take();
 }
 
-TMapGraph Neighbourhood(const Quest& quest, const Node* location, int depth, const TResolveTarget& resolve)
+TMapGraph Neighbourhood(const Quest& quest, ArrowIndex& arrows, const Node* location, int depth,
+                        const TResolveTarget& resolve)
 {
     if (location == nullptr)
         return {};
@@ -262,51 +264,43 @@ TMapGraph Neighbourhood(const Quest& quest, const Node* location, int depth, con
         for (std::size_t i = 0; i < from->ChildCount(); ++i)
             follow(*from->Child(i));
     }
-    // Back: what leads here, read from the quest's summaries rather than from every node, one pass
-    // over them for each step back, however many locations that step asks about.
+    // Back: what leads here, from the index of arrows rather than from every node, one look at it for
+    // each location a step back asks about; only the locations it names are read.
     std::unordered_set<const Node*> reached{location};
     std::vector<const Node*> level{location};
-    quest.UpdateTargetSummaries();
+    std::vector<std::size_t> rows;
     for (int steps = 0; steps < depth && !level.empty(); ++steps) {
-        struct TWanted {
-            const Node* To;
-            std::uint32_t NodeBits;
-            std::uint64_t LocationBits;
-        };
-        std::vector<TWanted> wanted;
+        std::unordered_set<const Node*> wanted;
+        rows.clear();
         for (const Node* to : level)
-            if (resolve(to->Text()) == to)
-                wanted.push_back({to, TargetBits(to->Text()), LocationTargetBits(to->Text())});
-        std::vector<const Node*> next;
-        for (std::size_t row = 0; row < quest.TopLevelCount() && !wanted.empty(); ++row) {
-            const std::uint64_t targets = quest.LocationTargets(row);
-            for (const TWanted& want : wanted) {
-                if ((targets & want.LocationBits) != want.LocationBits)
-                    continue;
-                const Node* from = quest.TopLevel(row);
-                if (reached.contains(from))
-                    break;
-                bool leads = false;
-                const auto check = [&](const Node& node) {
-                    if (leads || !node.MayLeadTo(want.NodeBits))
-                        return;
-                    ForEachArrowOf(node, [&](TArrowKind, std::string_view target, std::string_view) {
-                        leads = leads || resolve(target) == want.To;
-                    });
-                };
-                check(*from);
-                for (std::size_t i = 0; i < from->ChildCount(); ++i)
-                    check(*from->Child(i));
-                if (!leads)
-                    continue;
-                reached.insert(from);
-                if (!builder.Has(from)) {
-                    builder.AddLocation(from);
-                    shown.push_back(from);
-                }
-                next.push_back(from);
-                break;
+            if (resolve(to->Text()) == to) {
+                wanted.insert(to);
+                arrows.AddMayLeadTo(to->Text(), rows);
             }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        std::vector<const Node*> next;
+        for (const std::size_t row : rows) {
+            const Node* from = quest.TopLevel(row);
+            if (reached.contains(from))
+                continue;
+            bool leads = false;
+            const auto check = [&](const Node& node) {
+                ForEachArrowOf(node, [&](TArrowKind, std::string_view target, std::string_view) {
+                    leads = leads || wanted.contains(resolve(target));
+                });
+            };
+            check(*from);
+            for (std::size_t i = 0; i < from->ChildCount() && !leads; ++i)
+                check(*from->Child(i));
+            if (!leads)
+                continue;
+            reached.insert(from);
+            if (!builder.Has(from)) {
+                builder.AddLocation(from);
+                shown.push_back(from);
+            }
+            next.push_back(from);
         }
         level = std::move(next);
     }

@@ -9,6 +9,7 @@
 
 namespace talewright {
 
+class ArrowIndex;
 class Node;
 class Quest;
 
@@ -74,7 +75,8 @@ TMapGraph WholeMap(const Quest& quest, const TResolveTarget& resolve);
 
 // The location, the locations it leads to within depth steps and those that lead to it within depth
 // steps, with the arrows among them and stubs for their missing targets. Reads only the locations it
-// shows and the quest's summaries of what leads where. Empty for a null location.
-TMapGraph Neighbourhood(const Quest& quest, const Node* location, int depth, const TResolveTarget& resolve);
+// shows and those the index of the quest's arrows names. Empty for a null location.
+TMapGraph Neighbourhood(const Quest& quest, ArrowIndex& arrows, const Node* location, int depth,
+                        const TResolveTarget& resolve);
 
 } // namespace talewright

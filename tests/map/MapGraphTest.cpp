@@ -3,6 +3,8 @@
 // the neighbourhood of one location.
 #include "map/MapGraph.h"
 
+#include "map/ArrowIndex.h"
+
 #include "model/LocationLabels.h"
 #include "model/Quest.h"
 
@@ -45,6 +47,8 @@ std::set<std::string> Labels(const TMapGraph& graph)
 
 class MapGraphTest : public testing::Test {
 protected:
+    MapGraphTest() { quest_.SetObserver(&arrows_); }
+
     TResolveTarget Resolve()
     {
         labels_.Rebuild(quest_);
@@ -53,6 +57,7 @@ protected:
 
     Quest quest_;
     LocationLabels labels_;
+    ArrowIndex arrows_{quest_};
 };
 
 TEST_F(MapGraphTest, EveryWayAPlayerGoesIsOneArrowOfItsKind)
@@ -115,7 +120,7 @@ TEST_P(NeighbourhoodTest, ReachesAsFarAsTheDepthBothWays)
     const int depth = GetParam();
     const std::set<std::string> expected[] = {
         {"C"}, {"B", "C", "D", "G", "!lost"}, {"A", "B", "C", "D", "E", "F", "G", "!lost"}};
-    const TMapGraph graph = Neighbourhood(quest_, quest_.TopLevel(2), depth, Resolve());
+    const TMapGraph graph = Neighbourhood(quest_, arrows_, quest_.TopLevel(2), depth, Resolve());
     EXPECT_EQ(Labels(graph), expected[std::min(depth, 2)]);
     // Among the boxes it shows, every arrow of the whole map and no other.
     const TMapGraph whole = WholeMap(quest_, Resolve());
@@ -129,19 +134,53 @@ TEST_P(NeighbourhoodTest, ReachesAsFarAsTheDepthBothWays)
 
 INSTANTIATE_TEST_SUITE_P(Depths, NeighbourhoodTest, testing::Values(0, 1, 2, 5));
 
+struct LinkCase {
+    const char* name;
+    const char* code;
+    TArrowKind kind;
+};
+
+class LinkBackTest : public MapGraphTest, public testing::WithParamInterface<LinkCase> {};
+
+// A location whose only way to another is a link is among what leads there, a step back. (A "|" would end
+// the location's code, so its links name their label alone.)
+TEST_P(LinkBackTest, ALinkLeadsBackAsItLeadsOn)
+{
+    quest_.AppendLocation("Start", "pln Hi");
+    quest_.AppendLocation("Reader", GetParam().code);
+    quest_.AppendLocation("Cave", "pln Dark");
+    const TMapGraph back = Neighbourhood(quest_, arrows_, quest_.TopLevel(2), 1, Resolve());
+    EXPECT_EQ(Labels(back), (std::set<std::string>{"Cave", "Reader"}));
+    EXPECT_EQ(Words(back), (std::vector<TArrowWords>{{"Reader", "Cave", GetParam().kind, ""}}));
+    // And two steps back, through the location that leads to the reader.
+    quest_.SetNode(quest_.TopLevel(0), "Start", "pln [[Reader]]");
+    EXPECT_EQ(Labels(Neighbourhood(quest_, arrows_, quest_.TopLevel(2), 2, Resolve())),
+              (std::set<std::string>{"Cave", "Reader", "Start"}));
+}
+
+const LinkCase kLinks[] = {
+    {"Bare", "pln Go to the [[ cave ]]", TArrowKind::Link},
+    {"OnALaterLine", "p Look@@p around [[Cave]] here", TArrowKind::Link},
+    {"UnderACondition", "if a then pln [[Cave]] else p no", TArrowKind::Link},
+    {"RunningAGoto", "pln [[goto Cave]]", TArrowKind::Goto},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkBackTest, testing::ValuesIn(kLinks),
+                         [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MapGraphTest, NothingLeadsToAShadowedLocationAndAButtonShowsItsLocation)
 {
     quest_.AppendLocation("Hall", "");
     quest_.AppendLocation("Way", "goto hall");
     quest_.AppendLocation("hall", "goto Way");
     quest_.AppendButton("Way", "Back||");
-    const TMapGraph shadowed = Neighbourhood(quest_, quest_.TopLevel(2)->Child(0), 1, Resolve());
+    const TMapGraph shadowed = Neighbourhood(quest_, arrows_, quest_.TopLevel(2)->Child(0), 1, Resolve());
     // Way's goto leads to the first Hall, a step further.
     EXPECT_EQ(Labels(shadowed), (std::set<std::string>{"hall", "Way"}));
     EXPECT_TRUE(shadowed.Boxes[0].Shadowed);
     EXPECT_EQ(Words(shadowed), (std::vector<TArrowWords>{{"hall", "Way", TArrowKind::Button, "Back"},
                                                          {"hall", "Way", TArrowKind::Goto, ""}}));
-    EXPECT_TRUE(Neighbourhood(quest_, nullptr, 2, Resolve()).Boxes.empty());
+    EXPECT_TRUE(Neighbourhood(quest_, arrows_, nullptr, 2, Resolve()).Boxes.empty());
 }
 
 } // namespace

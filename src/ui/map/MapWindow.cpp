@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -119,8 +120,10 @@ void InstallMapWindow(QuestDocument& document, CommandRegistry& commands, QuestT
 MapWindow::MapWindow(QuestDocument& document, CommandRegistry& commands, QuestTreeView& tree)
     : QWidget(tree.window(), Qt::Window), document_(document), commands_(commands), tree_(tree),
       model_(*static_cast<QuestTreeModel*>(tree.model())), scene_(new QGraphicsScene(this)),
-      pending_(new QFutureWatcher<TPending>(this))
+      arrows_(document.Quest()), pending_(new QFutureWatcher<TPending>(this))
 {
+    document_.AddObserver(&arrows_);
+    connect(&document_, &QObject::destroyed, this, [this] { documentGone_ = true; });
     setObjectName(QStringLiteral("MapWindow"));
     setWindowTitle(QStringLiteral("Карта"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -188,6 +191,8 @@ MapWindow::~MapWindow()
 {
     // A layout under way holds no pointer into the window; it is let finish and dropped.
     ++request_;
+    if (!documentGone_)
+        document_.RemoveObserver(&arrows_);
 }
 
 void MapWindow::Open()
@@ -204,7 +209,8 @@ void MapWindow::Open()
     show();
     raise();
     activateWindow();
-    RefreshNow();
+    refresh_.stop();
+    Guarded(this, [this] { Refresh(); });
     View->setFocus(Qt::ShortcutFocusReason);
 }
 
@@ -241,12 +247,39 @@ bool MapWindow::LayingOut() const
 void MapWindow::Schedule()
 {
     stale_ = true;
-    if (isVisible())
+    if (isVisible()) {
         refresh_.start(0, this);
+        // Locations that many changes at once touched are read again while the editor waits.
+        indexing_.start(0, this);
+    }
+}
+
+bool MapWindow::MakeIndexSlice()
+{
+    // A quarter of a frame at most, so that typing and clicks go on as before.
+    constexpr qint64 kSliceMilliseconds = 4;
+    constexpr std::size_t kLocationsAtATime = 256;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (arrows_.MakeMore(kLocationsAtATime)) {
+            indexing_.stop();
+            return true;
+        }
+    } while (clock.elapsed() < kSliceMilliseconds);
+    indexing_.start(0, this);
+    return arrows_.AllMade();
 }
 
 void MapWindow::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == indexing_.timerId()) {
+        MakeIndexSlice();
+        // A map that waited for the index is made once it is whole.
+        if (stale_ && arrows_.AllMade() && isVisible() && !refresh_.isActive())
+            refresh_.start(0, this);
+        return;
+    }
     if (event->timerId() != refresh_.timerId()) {
         QWidget::timerEvent(event);
         return;
@@ -265,7 +298,7 @@ void MapWindow::showEvent(QShowEvent* event)
 void MapWindow::RefreshNow()
 {
     refresh_.stop();
-    Refresh();
+    Refresh(false);
 }
 
 const Node* MapWindow::Centre() const
@@ -276,13 +309,19 @@ const Node* MapWindow::Centre() const
     return node != nullptr && node->Parent() != nullptr ? node->Parent() : node;
 }
 
-void MapWindow::Refresh()
+void MapWindow::Refresh(bool mayWait)
 {
+    if (mayWait && !whole_ && !arrows_.AllMade() && !MakeIndexSlice()) {
+        // After a Load of a large quest: the index of arrows is made a slice at a time while the editor
+        // waits, and the map then; the old map stays until then, and a click on it makes the map at once.
+        MapStatus->setText(QStringLiteral("Карта готовится…"));
+        return;
+    }
     stale_ = false;
     const Quest& quest = document_.Quest();
     // The tree's model keeps the locations by label for the marks; the map looks targets up there.
     const TResolveTarget resolve = [this](std::string_view target) { return model_.TargetLocation(target); };
-    TMapGraph graph = whole_ ? WholeMap(quest, resolve) : Neighbourhood(quest, Centre(), depth_, resolve);
+    TMapGraph graph = whole_ ? WholeMap(quest, resolve) : Neighbourhood(quest, arrows_, Centre(), depth_, resolve);
     ++request_;
     if (SameShape(graph)) {
         // Only words changed: every box stays where it is.
@@ -544,8 +583,11 @@ void MapWindow::StepFrom(int key)
 
 void MapWindow::Activated(std::size_t box, bool open)
 {
-    if (stale_)
+    if (stale_) {
+        // The quest changed under the map: the box clicked may be gone; the map is brought up to date instead.
         RefreshNow();
+        return;
+    }
     if (box >= graph_.Boxes.size() || graph_.Boxes[box].Location == nullptr)
         return;
     // The quest hands out its nodes as const; the document shows them for editing.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "map/ArrowIndex.h"
 #include "map/MapGraph.h"
 #include "map/MapLayout.h"
 
@@ -120,7 +121,11 @@ protected:
 
 private:
     void Schedule();
-    void Refresh();
+    // Makes the map; mayWait: after the index of arrows while it is being made, if it is not whole yet.
+    void Refresh(bool mayWait = true);
+    // Makes the index of arrows for a quarter of a frame, and again at the next turn of the loop until it
+    // is whole and exact; true when every location has its summary.
+    bool MakeIndexSlice();
     void Draw(TMapGraph graph, TMapLayout layout);
     void StepFrom(int key);
     std::vector<TMapRect> Sizes(const TMapGraph& graph) const;
@@ -137,12 +142,17 @@ private:
     const Node* Centre() const;
 
     QuestDocument& document_;
+    // Gone before the window: the main window deletes it before its children.
+    bool documentGone_ = false;
     CommandRegistry& commands_;
     QuestTreeView& tree_;
     QuestTreeModel& model_;
     QGraphicsScene* scene_;
     int depth_ = 2;
     bool whole_ = false;
+    // What leads to each location, kept in step with the quest once the map has asked.
+    ArrowIndex arrows_;
+    QBasicTimer indexing_;
     TMapGraph graph_;
     TMapLayout layout_;
     std::vector<MapBoxItem*> boxItems_;
