@@ -4,6 +4,7 @@
 #include "model/Quest.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
+#include "ui/map/MapAccessible.h"
 #include "ui/map/MapItems.h"
 #include "ui/commands/CommandRegistry.h"
 #include "ui/document/QuestDocument.h"
@@ -42,6 +43,8 @@ namespace talewright {
 
 MapView::MapView(QWidget* parent) : QGraphicsView(parent)
 {
+    // Before anything asks for the view's accessible interface, which is then kept.
+    InstallMapAccessibility();
     setObjectName(QStringLiteral("MapView"));
     setAccessibleName(QStringLiteral("Карта"));
     setDragMode(QGraphicsView::ScrollHandDrag);
@@ -193,6 +196,7 @@ MapWindow::~MapWindow()
     ++request_;
     if (!documentGone_)
         document_.RemoveObserver(&arrows_);
+    ForgetAccessibleItems();
 }
 
 void MapWindow::Open()
@@ -332,6 +336,12 @@ void MapWindow::Refresh(bool mayWait)
             boxItems_[i]->SetBox(graph_.Boxes[i], BoxName(i));
         for (std::size_t i = 0; i < arrowItems_.size(); ++i)
             arrowItems_[i]->SetArrow(graph_.Arrows[i], ArrowName(i), graph_.Boxes[graph_.Arrows[i].To].Stub());
+        // What assistive technology was given keeps its place; its names may have changed.
+        for (const QAccessible::Id id : accessibleItems_)
+            if (id != 0) {
+                QAccessibleEvent renamed(QAccessible::accessibleInterface(id), QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
         UpdateHighlights();
         return;
     }
@@ -405,6 +415,7 @@ void MapWindow::Draw(TMapGraph graph, TMapLayout layout)
         keep = true;
     }
 
+    ForgetAccessibleItems();
     scene_->clear();
     boxItems_.clear();
     arrowItems_.clear();
@@ -445,6 +456,8 @@ void MapWindow::Draw(TMapGraph graph, TMapLayout layout)
             View->centerOn(boxItems_[focus]);
         }
     }
+    QAccessibleEvent reorder(View, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
     if (graph_.Boxes.empty())
         MapStatus->setText(QStringLiteral("В квесте нет локаций."));
     else
@@ -502,10 +515,35 @@ void MapWindow::FocusBox(std::size_t box, bool ensureVisible)
     UpdateHighlights();
     if (ensureVisible)
         View->ensureVisible(boxItems_[box], 24, 24);
-    // Assistive technology hears the box the keyboard is on.
+    // Assistive technology hears the box the keyboard is on: the view's description, and the box's focus.
     View->setAccessibleDescription(BoxName(box));
     QAccessibleEvent event(View, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+    if (View->hasFocus()) {
+        QAccessibleEvent focus(AccessibleItem(static_cast<int>(box)), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+QAccessibleInterface* MapWindow::AccessibleItem(int child)
+{
+    const std::size_t count = boxItems_.size() + arrowItems_.size();
+    if (child < 0 || static_cast<std::size_t>(child) >= count)
+        return nullptr;
+    if (accessibleItems_.size() != count)
+        accessibleItems_.assign(count, 0);
+    QAccessible::Id& id = accessibleItems_[static_cast<std::size_t>(child)];
+    if (id == 0)
+        id = QAccessible::registerAccessibleInterface(NewMapItemAccessible(*this, child));
+    return QAccessible::accessibleInterface(id);
+}
+
+void MapWindow::ForgetAccessibleItems()
+{
+    for (const QAccessible::Id id : accessibleItems_)
+        if (id != 0)
+            QAccessible::deleteAccessibleInterface(id);
+    accessibleItems_.clear();
 }
 
 void MapWindow::KeyOnView(QKeyEvent* event)

@@ -5,6 +5,7 @@
 #include "map/MapGraph.h"
 #include "map/MapLayout.h"
 
+#include <QAccessible>
 #include <QBasicTimer>
 #include <QFutureWatcher>
 #include <QGraphicsView>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QAccessibleInterface;
 class QGraphicsScene;
 class QLabel;
 class QProgressBar;
@@ -114,6 +116,13 @@ public:
     // The accessible names of boxes and arrows.
     QString BoxName(std::size_t box) const;
     QString ArrowName(std::size_t arrow) const;
+    // The view's child for assistive technology: boxes first, then arrows; nullptr past the last.
+    QAccessibleInterface* AccessibleItem(int child);
+
+    // What a click on the box does (open: a double-click); the map then turns around it.
+    void Activated(std::size_t box, bool open);
+    // Puts the keyboard on the box, and tells assistive technology.
+    void FocusBox(std::size_t box, bool ensureVisible);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -130,9 +139,9 @@ private:
     void StepFrom(int key);
     std::vector<TMapRect> Sizes(const TMapGraph& graph) const;
     void Cancel();
-    void FocusBox(std::size_t box, bool centre);
     void KeyOnView(QKeyEvent* event);
-    void Activated(std::size_t box, bool open);
+    // Deletes the children that assistive technology was given for the map drawn before.
+    void ForgetAccessibleItems();
     void SaveAs();
     void UpdateDepthText();
     void UpdateHighlights();
@@ -157,6 +166,8 @@ private:
     TMapLayout layout_;
     std::vector<MapBoxItem*> boxItems_;
     std::vector<MapArrowItem*> arrowItems_;
+    // The registered ids of the view's accessible children, made when first asked for; 0 for none yet.
+    std::vector<QAccessible::Id> accessibleItems_;
     std::size_t focused_ = SIZE_MAX;
     // The quest's row of the location where the game waited after each step of the player; none for
     // a step that ended outside a location.

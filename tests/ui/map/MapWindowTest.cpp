@@ -14,11 +14,13 @@
 #include "ui/play/PlayWindow.h"
 #include "ui/tree/QuestTreeModel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
@@ -275,6 +277,51 @@ private slots:
         play->close();
         QVERIFY(!box("Room")->Played());
         QVERIFY(!map()->Arrows()[0]->Taken());
+    }
+
+    // A screen reader walks the view's children: every box, then every arrow, each with its name and role.
+    void screenReaderWalksBoxesAndArrows()
+    {
+        openAt(0);
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(map()->View);
+        QVERIFY(view != nullptr);
+        const int boxes = static_cast<int>(map()->Boxes().size());
+        QCOMPARE(view->childCount(), boxes + static_cast<int>(map()->Arrows().size()));
+        QStringList heard;
+        for (int i = 0; i < view->childCount(); ++i) {
+            QAccessibleInterface* child = view->child(i);
+            QVERIFY(child != nullptr && child->isValid());
+            QCOMPARE(child->parent(), view);
+            QCOMPARE(view->indexOfChild(child), i);
+            QCOMPARE(child->role(), i < boxes ? QAccessible::Button : QAccessible::Graphic);
+            QVERIFY(view->rect().contains(child->rect().center()) || child->state().offscreen);
+            heard << child->text(QAccessible::Name);
+        }
+        QVERIFY(heard.contains(QStringLiteral("Локация Hall; ведут сюда: 2, ведут отсюда: 2")));
+        QVERIFY(heard.contains(QStringLiteral("Нет локации Nowhere; ведут сюда: 1")));
+        QVERIFY(heard.contains(QStringLiteral("goto из Hall в Nowhere; такой локации нет")));
+        QVERIFY(heard.contains(QStringLiteral("кнопка \"Walk in\" из Start в Hall")));
+        QCOMPARE(heard.indexOf(QRegularExpression(QStringLiteral("^Локация Start;.*"))), 0);
+        // A box's description is its first text line; under the pointer is the box drawn there.
+        QAccessibleInterface* hall = view->child(static_cast<int>(map()->Graph().BoxOf(quest().TopLevel(1))));
+        QCOMPARE(hall->text(QAccessible::Description), QStringLiteral("A hall"));
+        QCOMPARE(view->childAt(hall->rect().center().x(), hall->rect().center().y()), hall);
+
+        // The keyboard's box has the focus. (Without a screen reader the platform sends no events, so
+        // the reader's side is what it asks: which child has the focus.)
+        QVERIFY(!hall->state().focused);
+        test::WindowKey(map(), Qt::Key_Right);
+        QCOMPARE(view->focusChild(), hall);
+        QVERIFY(hall->state().focused);
+
+        // Pressing a box does what a click does; the map then stands around it, its children anew.
+        hall->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(quest().CurrentNode(), quest().TopLevel(1));
+        QVERIFY(box("Hall")->Current());
+        QCOMPARE(view->childCount(), static_cast<int>(map()->Boxes().size() + map()->Arrows().size()));
+        QAccessibleInterface* current = view->child(static_cast<int>(map()->Graph().BoxOf(quest().TopLevel(1))));
+        QCOMPARE(current->text(QAccessible::Name), box("Hall")->Name());
+        QVERIFY(current->state().selected);
     }
 
     void savesSvgAndPng()
