@@ -16,6 +16,8 @@ set(TALEWRIGHT_OPEN ${CMAKE_INSTALL_FULL_LIBEXECDIR}/talewright/open)
 set(TALEWRIGHT_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/talewright)
 configure_file(${TALEWRIGHT_PACKAGING_DIR}/open.in ${TALEWRIGHT_DESKTOP_DIR}/open @ONLY)
 install(PROGRAMS ${TALEWRIGHT_DESKTOP_DIR}/open DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/talewright)
+# The program that lays out a large map, found from the editor's folder at ../libexec/talewright.
+install(TARGETS talewright_map_layout RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/talewright)
 configure_file(${TALEWRIGHT_PACKAGING_DIR}/${TALEWRIGHT_APP_ID}.desktop.in
                ${TALEWRIGHT_DESKTOP_DIR}/${TALEWRIGHT_APP_ID}.desktop @ONLY)
 install(FILES ${TALEWRIGHT_DESKTOP_DIR}/${TALEWRIGHT_APP_ID}.desktop

@@ -2,12 +2,15 @@
 // Where the map's layout puts boxes and arrows.
 #include "map/MapLayout.h"
 
+#include "map/MapLayoutText.h"
+
 #include "model/LocationLabels.h"
 #include "model/Quest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace talewright {
@@ -68,6 +71,85 @@ TEST_P(MapLayoutTest, BoxesNeverOverlapAndArrowsRunFromBoxToBoxAlongTheStory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MapLayoutTest, testing::Values(1, 12, 400));
+
+// A layout made in another process: the shape goes there as text and the layout comes back, bit for bit.
+TEST(MapLayoutText, ShapeAndLayoutComeBackAsTheyWent)
+{
+    Quest quest;
+    for (int i = 0; i < 12; ++i)
+        quest.AppendLocation("L" + std::to_string(i), "goto L" + std::to_string((i * 5 + 1) % 12) + "@@goto nowhere");
+    LocationLabels labels;
+    labels.Rebuild(quest);
+    const TMapGraph graph = WholeMap(quest, [&](std::string_view target) { return labels.First(target); });
+    std::vector<TMapRect> sizes;
+    for (std::size_t i = 0; i < graph.Boxes.size(); ++i)
+        sizes.push_back({0, 0, 60.5 + static_cast<double>(i) / 3, 30.25});
+
+    TMapGraph shape;
+    std::vector<TMapRect> readSizes;
+    ASSERT_TRUE(ReadLayoutRequest(LayoutRequestText(graph, sizes), shape, readSizes));
+    ASSERT_EQ(shape.Boxes.size(), graph.Boxes.size());
+    ASSERT_EQ(shape.Arrows.size(), graph.Arrows.size());
+    for (std::size_t i = 0; i < graph.Arrows.size(); ++i) {
+        EXPECT_EQ(shape.Arrows[i].From, graph.Arrows[i].From);
+        EXPECT_EQ(shape.Arrows[i].To, graph.Arrows[i].To);
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(readSizes[i].Width, sizes[i].Width);
+        EXPECT_EQ(readSizes[i].Height, sizes[i].Height);
+    }
+
+    const TMapLayout layout = LayOutMap(shape, readSizes);
+    const std::optional<TMapLayout> back = ReadLayoutText(LayoutText(layout), graph.Boxes.size(), graph.Arrows.size());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->Width, layout.Width);
+    EXPECT_EQ(back->Height, layout.Height);
+    for (std::size_t i = 0; i < layout.Boxes.size(); ++i) {
+        EXPECT_EQ(back->Boxes[i].X, layout.Boxes[i].X);
+        EXPECT_EQ(back->Boxes[i].Y, layout.Boxes[i].Y);
+        EXPECT_EQ(back->Boxes[i].Width, layout.Boxes[i].Width);
+    }
+    for (std::size_t i = 0; i < layout.Arrows.size(); ++i) {
+        ASSERT_EQ(back->Arrows[i].size(), layout.Arrows[i].size());
+        for (std::size_t p = 0; p < layout.Arrows[i].size(); ++p) {
+            EXPECT_EQ(back->Arrows[i][p].X, layout.Arrows[i][p].X);
+            EXPECT_EQ(back->Arrows[i][p].Y, layout.Arrows[i][p].Y);
+        }
+    }
+}
+
+struct BrokenText {
+    const char* name;
+    const char* request;
+    const char* layout;
+};
+
+// What a process that died half-way, or another program, writes is no layout.
+class MapLayoutTextRefusal : public testing::TestWithParam<BrokenText> {};
+
+TEST_P(MapLayoutTextRefusal, IsNoLayout)
+{
+    TMapGraph shape;
+    std::vector<TMapRect> sizes;
+    EXPECT_FALSE(ReadLayoutRequest(GetParam().request, shape, sizes));
+    EXPECT_FALSE(ReadLayoutText(GetParam().layout, 2, 1).has_value());
+}
+
+const BrokenText kBroken[] = {
+    {"Empty", "", ""},
+    {"OtherHeader", "map 1\n2 1\n1 1\n1 1\n0 1\n", "map 1\n10 10\n0 0 1 1\n5 5 1 1\n2 0 0 5 5\n"},
+    {"CutShort", "talewright map layout request 1\n2 1\n1 1\n1 1\n0",
+     "talewright map layout 1\n10 10\n0 0 1 1\n5 5 1 1\n2 0 0 5"},
+    {"TooMuch", "talewright map layout request 1\n2 1\n1 1\n1 1\n0 1\n7\n",
+     "talewright map layout 1\n10 10\n0 0 1 1\n5 5 1 1\n2 0 0 5 5\n7\n"},
+    {"NotNumbers", "talewright map layout request 1\n2 1\n1 x\n1 1\n0 1\n",
+     "talewright map layout 1\n10 10\n0 0 1 1\n5 five 1 1\n2 0 0 5 5\n"},
+    {"ArrowToNoBoxOrEndlessPath", "talewright map layout request 1\n2 1\n1 1\n1 1\n0 2\n",
+     "talewright map layout 1\n10 10\n0 0 1 1\n5 5 1 1\n99999999999 0 0\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, MapLayoutTextRefusal, testing::ValuesIn(kBroken),
+                         [](const testing::TestParamInfo<BrokenText>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace talewright

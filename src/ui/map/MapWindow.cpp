@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/map/MapWindow.h"
 
+#include "map/MapLayoutText.h"
 #include "model/Quest.h"
 #include "ui/CodePage.h"
 #include "ui/ErrorBox.h"
@@ -15,8 +16,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
@@ -24,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +42,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace talewright {
 
@@ -188,6 +194,15 @@ MapWindow::MapWindow(QuestDocument& document, CommandRegistry& commands, QuestTr
     connect(&document_, &QuestDocument::CurrentChanged, this, &MapWindow::Schedule);
     if (auto* play = tree.window()->findChild<PlayWindow*>())
         connect(play, &PlayWindow::GameMoved, this, &MapWindow::GameMoved);
+
+    // Installed in ../libexec/talewright; in the build, beside the editor.
+    const QDir programs(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {QStringLiteral("../libexec/talewright/talewright-map-layout"),
+                                     QStringLiteral("talewright-map-layout")})
+        if (QFileInfo(programs.filePath(candidate)).isExecutable()) {
+            layoutProgram_ = QDir::cleanPath(programs.filePath(candidate));
+            break;
+        }
 }
 
 MapWindow::~MapWindow()
@@ -197,6 +212,11 @@ MapWindow::~MapWindow()
     if (!documentGone_)
         document_.RemoveObserver(&arrows_);
     ForgetAccessibleItems();
+    // Layout processes are ended and reaped before their objects go.
+    for (QProcess* process : findChildren<QProcess*>()) {
+        process->kill();
+        process->waitForFinished(1000);
+    }
 }
 
 void MapWindow::Open()
@@ -245,7 +265,13 @@ void MapWindow::UpdateDepthText()
 
 bool MapWindow::LayingOut() const
 {
-    return pending_->isRunning() && pendingRequest_ == request_;
+    return pendingRequest_ == request_ && (pending_->isRunning() || layoutProcess_ != nullptr);
+}
+
+void MapWindow::SetLayoutProgram(const QString& program, const QStringList& arguments)
+{
+    layoutProgram_ = program;
+    layoutArguments_ = arguments;
 }
 
 void MapWindow::Schedule()
@@ -327,6 +353,7 @@ void MapWindow::Refresh(bool mayWait)
     const TResolveTarget resolve = [this](std::string_view target) { return model_.TargetLocation(target); };
     TMapGraph graph = whole_ ? WholeMap(quest, resolve) : Neighbourhood(quest, arrows_, Centre(), depth_, resolve);
     ++request_;
+    StopLayoutProcess();
     if (SameShape(graph)) {
         // Only words changed: every box stays where it is.
         MapProgress->hide();
@@ -357,6 +384,14 @@ void MapWindow::Refresh(bool mayWait)
     MapProgress->show();
     MapCancel->show();
     MapStatus->setText(QStringLiteral("Раскладка карты: %1 локаций…").arg(graph.Boxes.size()));
+    if (layoutProgram_.isEmpty())
+        LayOutOnThread(std::move(graph), std::move(sizes));
+    else
+        LayOutInProcess(std::move(graph), std::move(sizes));
+}
+
+void MapWindow::LayOutOnThread(TMapGraph graph, std::vector<TMapRect> sizes)
+{
     // The boxes' nodes are not read off the window's thread: the layout sees only the graph's shape.
     pending_->setFuture(QtConcurrent::run([graph = std::move(graph), sizes = std::move(sizes)]() mutable {
         TMapLayout layout = LayOutMap(graph, sizes);
@@ -364,9 +399,59 @@ void MapWindow::Refresh(bool mayWait)
     }));
 }
 
+void MapWindow::LayOutInProcess(TMapGraph graph, std::vector<TMapRect> sizes)
+{
+    auto* process = new QProcess(this);
+    layoutProcess_ = process;
+    const std::string request = LayoutRequestText(graph, sizes);
+    waiting_.Graph = std::move(graph);
+    waitingSizes_ = std::move(sizes);
+    connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        // Given up, or another map asked for since.
+        if (process != layoutProcess_)
+            return;
+        layoutProcess_ = nullptr;
+        const QByteArray text = process->readAllStandardOutput();
+        std::optional<TMapLayout> layout;
+        if (status == QProcess::NormalExit && code == 0)
+            layout = ReadLayoutText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                    waiting_.Graph.Boxes.size(), waiting_.Graph.Arrows.size());
+        if (!layout) {
+            // A program that did not lay the map out: the layout runs here instead.
+            LayOutOnThread(std::move(waiting_.Graph), std::move(waitingSizes_));
+            return;
+        }
+        MapProgress->hide();
+        MapCancel->hide();
+        Guarded(this, [&] { Draw(std::move(waiting_.Graph), std::move(*layout)); });
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || process != layoutProcess_)
+            return;
+        // Not there: this and every later layout run here.
+        process->deleteLater();
+        layoutProcess_ = nullptr;
+        layoutProgram_.clear();
+        LayOutOnThread(std::move(waiting_.Graph), std::move(waitingSizes_));
+    });
+    process->start(layoutProgram_, layoutArguments_);
+    process->write(request.data(), static_cast<qint64>(request.size()));
+    process->closeWriteChannel();
+}
+
+void MapWindow::StopLayoutProcess()
+{
+    if (layoutProcess_ == nullptr)
+        return;
+    QProcess* process = std::exchange(layoutProcess_, nullptr);
+    process->kill();
+}
+
 void MapWindow::Cancel()
 {
     ++request_;
+    StopLayoutProcess();
     MapProgress->hide();
     MapCancel->hide();
     MapStatus->setText(QStringLiteral("Раскладка отменена."));

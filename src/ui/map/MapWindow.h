@@ -19,6 +19,7 @@
 class QAccessibleInterface;
 class QGraphicsScene;
 class QLabel;
+class QProcess;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
@@ -110,6 +111,12 @@ public:
     std::size_t FocusedBox() const { return focused_; }
     // Whether a layout is under way off the window's thread.
     bool LayingOut() const;
+    // The program that lays a large map out in a process of its own, which "Отмена" ends at once; by default
+    // the one installed beside the editor. Without one, the layout runs on a thread and, given up, runs on
+    // to its end unseen.
+    void SetLayoutProgram(const QString& program, const QStringList& arguments = {});
+    // The process laying the map out, while there is one.
+    const QProcess* LayoutProcess() const { return layoutProcess_; }
     // Makes the map again now rather than at the next turn of the event loop.
     void RefreshNow();
 
@@ -139,6 +146,10 @@ private:
     void StepFrom(int key);
     std::vector<TMapRect> Sizes(const TMapGraph& graph) const;
     void Cancel();
+    void LayOutInProcess(TMapGraph graph, std::vector<TMapRect> sizes);
+    void LayOutOnThread(TMapGraph graph, std::vector<TMapRect> sizes);
+    // Ends the layout process at once; it is reaped, and its object goes, when the system says it ended.
+    void StopLayoutProcess();
     void KeyOnView(QKeyEvent* event);
     // Deletes the children that assistive technology was given for the map drawn before.
     void ForgetAccessibleItems();
@@ -180,6 +191,12 @@ private:
         TMapLayout Layout;
     };
     QFutureWatcher<TPending>* pending_;
+    QString layoutProgram_;
+    QStringList layoutArguments_;
+    QProcess* layoutProcess_ = nullptr;
+    // The map whose layout the process makes, and its boxes' sizes.
+    TPending waiting_;
+    std::vector<TMapRect> waitingSizes_;
     // Bumped by every new request: a layout that finishes for an older one is dropped.
     std::uint64_t request_ = 0;
     std::uint64_t pendingRequest_ = 0;

@@ -17,8 +17,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -68,6 +70,7 @@ private:
     void prepare() override
     {
         QDir::setCurrent(folder().path());
+        map()->SetLayoutProgram(QStringLiteral(TALEWRIGHT_MAP_LAYOUT_PROGRAM));
         form()->BitBtn6->click();
         map()->SetWhole(false);
         map()->SetDepth(2);
@@ -114,6 +117,18 @@ private:
         }
         words.sort();
         return words;
+    }
+    // Locations enough for a whole map laid out beside the window: each leads to the next two.
+    static QByteArray chain(int locations)
+    {
+        QByteArray project;
+        for (int i = 0; i < locations; ++i)
+            project += QStringLiteral("0|L%1|pln Room %1@@goto L%2@@proc L%3\r\n")
+                           .arg(i)
+                           .arg((i + 1) % locations)
+                           .arg((i + 2) % locations)
+                           .toLatin1();
+        return project;
     }
     QPoint pointOf(MapBoxItem* item) const { return map()->View->mapFromScene(item->scenePos()); }
     void settle() { QTRY_VERIFY(!map()->LayingOut()); QCoreApplication::processEvents(); }
@@ -322,6 +337,66 @@ private slots:
         QAccessibleInterface* current = view->child(static_cast<int>(map()->Graph().BoxOf(quest().TopLevel(1))));
         QCOMPARE(current->text(QAccessible::Name), box("Hall")->Name());
         QVERIFY(current->state().selected);
+    }
+
+    // A large map is laid out by a program of its own beside the editor; the map stays usable meanwhile.
+    void largeMapIsLaidOutBesideTheEditor()
+    {
+        openAt(0);
+        load(chain(200));
+        map()->MapWhole->click();
+        QVERIFY(map()->LayingOut());
+        QVERIFY(map()->LayoutProcess() != nullptr);
+        QVERIFY(map()->MapProgress->isVisible());
+        settle();
+        QCOMPARE(map()->Boxes().size(), std::size_t{200});
+        QCOMPARE(map()->Arrows().size(), std::size_t{400});
+        QVERIFY(map()->LayoutProcess() == nullptr);
+        QVERIFY(!map()->MapCancel->isVisible());
+        // Each box stands apart from the one it leads to.
+        for (const TMapArrow& arrow : map()->Graph().Arrows)
+            QVERIFY(map()->Boxes()[arrow.From]->scenePos() != map()->Boxes()[arrow.To]->scenePos());
+    }
+
+    // "Отмена" ends the layout's process at once; the map shown before stays, and works.
+    void cancelEndsTheLayoutAtOnce()
+    {
+        openAt(0);
+        const QSet<QString> before = labels();
+        // A program that never answers stands for a layout that takes long.
+        map()->SetLayoutProgram(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+        load(chain(200));
+        map()->MapWhole->click();
+        QVERIFY(map()->LayingOut());
+        QVERIFY(map()->LayoutProcess() != nullptr);
+        QTRY_VERIFY(map()->LayoutProcess()->processId() > 0);
+        const QString process = QStringLiteral("/proc/%1").arg(map()->LayoutProcess()->processId());
+        QVERIFY(QFileInfo::exists(process));
+        Click(map()->MapCancel, map()->MapCancel->rect().center());
+        QCOMPARE(map()->MapStatus->text(), QStringLiteral("Раскладка отменена."));
+        QVERIFY(!map()->LayingOut());
+        QVERIFY(!map()->MapProgress->isVisible());
+        QTRY_VERIFY(!QFileInfo::exists(process));
+        QCOMPARE(labels(), before);
+        QVERIFY(map()->isVisible() && map()->isEnabled());
+
+        // The next large map is laid out again, by the program installed.
+        map()->SetLayoutProgram(QStringLiteral(TALEWRIGHT_MAP_LAYOUT_PROGRAM));
+        map()->MapWhole->click();
+        map()->MapWhole->click();
+        settle();
+        QCOMPARE(map()->Boxes().size(), std::size_t{200});
+    }
+
+    // Without its layout program the map is still laid out, on a thread of the editor.
+    void aMissingLayoutProgramLeavesTheLayoutToAThread()
+    {
+        map()->SetLayoutProgram(folder().filePath(QStringLiteral("no-such-program")));
+        load(chain(200));
+        test::WindowKey(form(), Qt::Key_M, Qt::ControlModifier);
+        map()->MapWhole->click();
+        settle();
+        QCOMPARE(map()->Boxes().size(), std::size_t{200});
     }
 
     void savesSvgAndPng()
