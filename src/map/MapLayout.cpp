@@ -107,7 +107,7 @@ std::vector<TMapPoint> DirectPath(const TMapRect& from, const TMapRect& to)
 
 } // namespace
 
-TMapLayout LayOutMap(const TMapGraph& graph, const std::vector<TMapRect>& sizes)
+TMapLayout LayOutMap(const TMapGraph& graph, const std::vector<TMapRect>& sizes, double layerGap)
 {
     TMapLayout layout;
     layout.Boxes.resize(graph.Boxes.size());
@@ -121,7 +121,7 @@ TMapLayout LayOutMap(const TMapGraph& graph, const std::vector<TMapRect>& sizes)
     Set(g, "rankdir", "LR");
     Set(g, "nodesep", "0.25");
     // Room between the layers for the buttons' titles on the arrows.
-    Set(g, "ranksep", "1.2");
+    Set(g, "ranksep", Inches(std::max(layerGap, kLayerGap)));
     // Many boxes: fewer rounds spent on crossings, and straight arrows rather than routed curves.
     const bool large = graph.Boxes.size() > 200;
     if (large) {

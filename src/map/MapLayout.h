@@ -31,9 +31,12 @@ struct TMapLayout {
     double Height = 0;
 };
 
+// The least room between two layers, in points: enough for a short button title on an arrow.
+inline constexpr double kLayerGap = 86.4;
+
 // Lays the graph out in layers that run left to right along the arrows, with boxes of the given
-// sizes (points, by the graph's boxes) that never overlap. Layouts run one at a time, whatever the
-// thread: the layout engine keeps state of its own.
-TMapLayout LayOutMap(const TMapGraph& graph, const std::vector<TMapRect>& sizes);
+// sizes (points, by the graph's boxes) that never overlap, and at least layerGap points between
+// layers. Layouts run one at a time, whatever the thread: the layout engine keeps state of its own.
+TMapLayout LayOutMap(const TMapGraph& graph, const std::vector<TMapRect>& sizes, double layerGap = kLayerGap);
 
 } // namespace talewright

@@ -15,11 +15,12 @@ int main()
     const std::string request{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     talewright::TMapGraph graph;
     std::vector<talewright::TMapRect> sizes;
-    if (!talewright::ReadLayoutRequest(request, graph, sizes)) {
+    double layerGap = 0;
+    if (!talewright::ReadLayoutRequest(request, graph, sizes, layerGap)) {
         std::fputs("talewright-map-layout: standard input is not a map to lay out\n", stderr);
         return 2;
     }
-    const std::string layout = talewright::LayoutText(talewright::LayOutMap(graph, sizes));
+    const std::string layout = talewright::LayoutText(talewright::LayOutMap(graph, sizes, layerGap));
     std::cout.write(layout.data(), static_cast<std::streamsize>(layout.size()));
     std::cout.flush();
     return std::cout ? 0 : 1;

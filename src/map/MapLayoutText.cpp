@@ -59,11 +59,12 @@ bool Headed(std::string_view& text, std::string_view header)
 
 } // namespace
 
-std::string LayoutRequestText(const TMapGraph& graph, const std::vector<TMapRect>& sizes)
+std::string LayoutRequestText(const TMapGraph& graph, const std::vector<TMapRect>& sizes, double layerGap)
 {
     std::string text(kRequestHeader);
     Append(text, graph.Boxes.size(), ' ');
-    Append(text, graph.Arrows.size(), '\n');
+    Append(text, graph.Arrows.size(), ' ');
+    Append(text, layerGap, '\n');
     for (std::size_t i = 0; i < graph.Boxes.size(); ++i) {
         const TMapRect size = i < sizes.size() ? sizes[i] : TMapRect{};
         Append(text, size.Width, ' ');
@@ -76,14 +77,14 @@ std::string LayoutRequestText(const TMapGraph& graph, const std::vector<TMapRect
     return text;
 }
 
-bool ReadLayoutRequest(std::string_view text, TMapGraph& graph, std::vector<TMapRect>& sizes)
+bool ReadLayoutRequest(std::string_view text, TMapGraph& graph, std::vector<TMapRect>& sizes, double& layerGap)
 {
     if (!Headed(text, kRequestHeader))
         return false;
     NumberReader reader(text);
     std::size_t boxes = 0;
     std::size_t arrows = 0;
-    if (!reader.Count(boxes) || !reader.Count(arrows))
+    if (!reader.Count(boxes) || !reader.Count(arrows) || !reader.Read(layerGap))
         return false;
     graph = TMapGraph{};
     graph.Boxes.resize(boxes);

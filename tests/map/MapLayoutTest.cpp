@@ -87,7 +87,9 @@ TEST(MapLayoutText, ShapeAndLayoutComeBackAsTheyWent)
 
     TMapGraph shape;
     std::vector<TMapRect> readSizes;
-    ASSERT_TRUE(ReadLayoutRequest(LayoutRequestText(graph, sizes), shape, readSizes));
+    double gap = 0;
+    ASSERT_TRUE(ReadLayoutRequest(LayoutRequestText(graph, sizes, 97.125), shape, readSizes, gap));
+    EXPECT_EQ(gap, 97.125);
     ASSERT_EQ(shape.Boxes.size(), graph.Boxes.size());
     ASSERT_EQ(shape.Arrows.size(), graph.Arrows.size());
     for (std::size_t i = 0; i < graph.Arrows.size(); ++i) {
@@ -99,7 +101,7 @@ TEST(MapLayoutText, ShapeAndLayoutComeBackAsTheyWent)
         EXPECT_EQ(readSizes[i].Height, sizes[i].Height);
     }
 
-    const TMapLayout layout = LayOutMap(shape, readSizes);
+    const TMapLayout layout = LayOutMap(shape, readSizes, gap);
     const std::optional<TMapLayout> back = ReadLayoutText(LayoutText(layout), graph.Boxes.size(), graph.Arrows.size());
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->Width, layout.Width);
@@ -131,20 +133,21 @@ TEST_P(MapLayoutTextRefusal, IsNoLayout)
 {
     TMapGraph shape;
     std::vector<TMapRect> sizes;
-    EXPECT_FALSE(ReadLayoutRequest(GetParam().request, shape, sizes));
+    double gap = 0;
+    EXPECT_FALSE(ReadLayoutRequest(GetParam().request, shape, sizes, gap));
     EXPECT_FALSE(ReadLayoutText(GetParam().layout, 2, 1).has_value());
 }
 
 const BrokenText kBroken[] = {
     {"Empty", "", ""},
-    {"OtherHeader", "map 1\n2 1\n1 1\n1 1\n0 1\n", "map 1\n10 10\n0 0 1 1\n5 5 1 1\n2 0 0 5 5\n"},
-    {"CutShort", "talewright map layout request 1\n2 1\n1 1\n1 1\n0",
+    {"OtherHeader", "map 1\n2 1 90\n1 1\n1 1\n0 1\n", "map 1\n10 10\n0 0 1 1\n5 5 1 1\n2 0 0 5 5\n"},
+    {"CutShort", "talewright map layout request 1\n2 1 90\n1 1\n1 1\n0",
      "talewright map layout 1\n10 10\n0 0 1 1\n5 5 1 1\n2 0 0 5"},
-    {"TooMuch", "talewright map layout request 1\n2 1\n1 1\n1 1\n0 1\n7\n",
+    {"TooMuch", "talewright map layout request 1\n2 1 90\n1 1\n1 1\n0 1\n7\n",
      "talewright map layout 1\n10 10\n0 0 1 1\n5 5 1 1\n2 0 0 5 5\n7\n"},
-    {"NotNumbers", "talewright map layout request 1\n2 1\n1 x\n1 1\n0 1\n",
+    {"NotNumbers", "talewright map layout request 1\n2 1 90\n1 x\n1 1\n0 1\n",
      "talewright map layout 1\n10 10\n0 0 1 1\n5 five 1 1\n2 0 0 5 5\n"},
-    {"ArrowToNoBoxOrEndlessPath", "talewright map layout request 1\n2 1\n1 1\n1 1\n0 2\n",
+    {"ArrowToNoBoxOrEndlessPath", "talewright map layout request 1\n2 1 90\n1 1\n1 1\n0 2\n",
      "talewright map layout 1\n10 10\n0 0 1 1\n5 5 1 1\n99999999999 0 0\n"},
 };
 

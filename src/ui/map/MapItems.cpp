@@ -15,6 +15,7 @@ namespace talewright {
 namespace {
 
 constexpr double kPadding = 6;
+constexpr double kLongestTitle = 160;
 constexpr double kMinWidth = 70;
 constexpr double kMaxWidth = 200;
 const QColor kStubColour(0xC6, 0x28, 0x28);
@@ -131,6 +132,13 @@ MapArrowItem::MapArrowItem(std::size_t index, const std::vector<TMapPoint>& poin
     }
 }
 
+double MapArrowItem::TitleWidth(const TMapArrow& arrow, const QFontMetricsF& metrics)
+{
+    if (arrow.Title.empty())
+        return 0;
+    return metrics.horizontalAdvance(metrics.elidedText(FromQuestText(arrow.Title), Qt::ElideRight, kLongestTitle)) + 4;
+}
+
 void MapArrowItem::SetArrow(const TMapArrow& arrow, const QString& name, bool broken)
 {
     prepareGeometryChange();
@@ -169,7 +177,7 @@ QRectF MapArrowItem::boundingRect() const
 {
     QRectF bounds = QGraphicsPathItem::boundingRect().united(head_.boundingRect()).adjusted(-4, -4, 4, 4);
     if (!title_.isEmpty())
-        bounds = bounds.united(QRectF(titleAt_ - QPointF(100, 20), QSizeF(200, 40)));
+        bounds = bounds.united(QRectF(titleAt_ - QPointF(100, 30), QSizeF(200, 40)));
     return bounds.adjusted(-2, -2, 2, 2);
 }
 
@@ -194,9 +202,10 @@ void MapArrowItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opti
     painter->drawPolygon(head_);
     if (!title_.isEmpty()) {
         const QFontMetricsF metrics(painter->font());
-        const QString title = metrics.elidedText(title_, Qt::ElideRight, 160);
+        const QString title = metrics.elidedText(title_, Qt::ElideRight, kLongestTitle);
         QRectF box = metrics.boundingRect(title).adjusted(-2, 0, 2, 0);
-        box.moveCenter(titleAt_);
+        // Above the line, so that a title wider than the room between two boxes hides no part of the arrow.
+        box.moveCenter(titleAt_ - QPointF(0, box.height() / 2 + 2));
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(255, 255, 255, 220));
         painter->drawRect(box);

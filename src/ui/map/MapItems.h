@@ -57,6 +57,9 @@ class MapArrowItem : public QGraphicsPathItem {
 public:
     MapArrowItem(std::size_t index, const std::vector<TMapPoint>& path, double margin);
 
+    // How wide the arrow's title is drawn: a long one is cut short.
+    static double TitleWidth(const TMapArrow& arrow, const QFontMetricsF& metrics);
+
     std::size_t Index() const { return index_; }
     void SetArrow(const TMapArrow& arrow, const QString& name, bool broken);
     Qt::PenStyle Style() const { return pen().style(); }

@@ -373,10 +373,11 @@ void MapWindow::Refresh(bool mayWait)
         return;
     }
     std::vector<TMapRect> sizes = Sizes(graph);
+    const double layerGap = LayerGap(graph);
     if (graph.Boxes.size() <= kLaidOutAside) {
         MapProgress->hide();
         MapCancel->hide();
-        TMapLayout layout = LayOutMap(graph, sizes);
+        TMapLayout layout = LayOutMap(graph, sizes, layerGap);
         Draw(std::move(graph), std::move(layout));
         return;
     }
@@ -385,27 +386,29 @@ void MapWindow::Refresh(bool mayWait)
     MapCancel->show();
     MapStatus->setText(QStringLiteral("Раскладка карты: %1 локаций…").arg(graph.Boxes.size()));
     if (layoutProgram_.isEmpty())
-        LayOutOnThread(std::move(graph), std::move(sizes));
+        LayOutOnThread(std::move(graph), std::move(sizes), layerGap);
     else
-        LayOutInProcess(std::move(graph), std::move(sizes));
+        LayOutInProcess(std::move(graph), std::move(sizes), layerGap);
 }
 
-void MapWindow::LayOutOnThread(TMapGraph graph, std::vector<TMapRect> sizes)
+void MapWindow::LayOutOnThread(TMapGraph graph, std::vector<TMapRect> sizes, double layerGap)
 {
     // The boxes' nodes are not read off the window's thread: the layout sees only the graph's shape.
-    pending_->setFuture(QtConcurrent::run([graph = std::move(graph), sizes = std::move(sizes)]() mutable {
-        TMapLayout layout = LayOutMap(graph, sizes);
-        return TPending{std::move(graph), std::move(layout)};
-    }));
+    pending_->setFuture(
+        QtConcurrent::run([graph = std::move(graph), sizes = std::move(sizes), layerGap]() mutable {
+            TMapLayout layout = LayOutMap(graph, sizes, layerGap);
+            return TPending{std::move(graph), std::move(layout)};
+        }));
 }
 
-void MapWindow::LayOutInProcess(TMapGraph graph, std::vector<TMapRect> sizes)
+void MapWindow::LayOutInProcess(TMapGraph graph, std::vector<TMapRect> sizes, double layerGap)
 {
     auto* process = new QProcess(this);
     layoutProcess_ = process;
-    const std::string request = LayoutRequestText(graph, sizes);
+    const std::string request = LayoutRequestText(graph, sizes, layerGap);
     waiting_.Graph = std::move(graph);
     waitingSizes_ = std::move(sizes);
+    waitingGap_ = layerGap;
     connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
         process->deleteLater();
         // Given up, or another map asked for since.
@@ -419,7 +422,7 @@ void MapWindow::LayOutInProcess(TMapGraph graph, std::vector<TMapRect> sizes)
                                     waiting_.Graph.Boxes.size(), waiting_.Graph.Arrows.size());
         if (!layout) {
             // A program that did not lay the map out: the layout runs here instead.
-            LayOutOnThread(std::move(waiting_.Graph), std::move(waitingSizes_));
+            LayOutOnThread(std::move(waiting_.Graph), std::move(waitingSizes_), waitingGap_);
             return;
         }
         MapProgress->hide();
@@ -433,7 +436,7 @@ void MapWindow::LayOutInProcess(TMapGraph graph, std::vector<TMapRect> sizes)
         process->deleteLater();
         layoutProcess_ = nullptr;
         layoutProgram_.clear();
-        LayOutOnThread(std::move(waiting_.Graph), std::move(waitingSizes_));
+        LayOutOnThread(std::move(waiting_.Graph), std::move(waitingSizes_), waitingGap_);
     });
     process->start(layoutProgram_, layoutArguments_);
     process->write(request.data(), static_cast<qint64>(request.size()));
@@ -485,6 +488,16 @@ std::vector<TMapRect> MapWindow::Sizes(const TMapGraph& graph) const
     for (const TMapBox& box : graph.Boxes)
         sizes.push_back(MapBoxItem::SizeFor(box, metrics));
     return sizes;
+}
+
+double MapWindow::LayerGap(const TMapGraph& graph) const
+{
+    const QFontMetricsF metrics(View->font());
+    double widest = 0;
+    for (const TMapArrow& arrow : graph.Arrows)
+        widest = std::max(widest, MapArrowItem::TitleWidth(arrow, metrics));
+    // A little room on either side, so that a title does not touch the boxes.
+    return std::max(kLayerGap, widest + 16);
 }
 
 void MapWindow::Draw(TMapGraph graph, TMapLayout layout)

@@ -145,9 +145,11 @@ private:
     void Draw(TMapGraph graph, TMapLayout layout);
     void StepFrom(int key);
     std::vector<TMapRect> Sizes(const TMapGraph& graph) const;
+    // Room between layers for the widest title of a button's arrow.
+    double LayerGap(const TMapGraph& graph) const;
     void Cancel();
-    void LayOutInProcess(TMapGraph graph, std::vector<TMapRect> sizes);
-    void LayOutOnThread(TMapGraph graph, std::vector<TMapRect> sizes);
+    void LayOutInProcess(TMapGraph graph, std::vector<TMapRect> sizes, double layerGap);
+    void LayOutOnThread(TMapGraph graph, std::vector<TMapRect> sizes, double layerGap);
     // Ends the layout process at once; it is reaped, and its object goes, when the system says it ended.
     void StopLayoutProcess();
     void KeyOnView(QKeyEvent* event);
@@ -197,6 +199,7 @@ private:
     // The map whose layout the process makes, and its boxes' sizes.
     TPending waiting_;
     std::vector<TMapRect> waitingSizes_;
+    double waitingGap_ = kLayerGap;
     // Bumped by every new request: a layout that finishes for an older one is dropped.
     std::uint64_t request_ = 0;
     std::uint64_t pendingRequest_ = 0;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -153,6 +154,23 @@ private slots:
         QVERIFY(box("hall")->Name().contains(QStringLiteral("недостижима")));
         QVERIFY(!box("Hall")->Name().contains(QStringLiteral("недостижима")));
         QCOMPARE(arrows().size(), 5);
+    }
+
+    // A button's title stands above its arrow, in room the layout leaves between the layers.
+    void titlesHaveRoomBetweenTheBoxes()
+    {
+        load("0|Start|pln Hi\r\n1|Hall|Walk along the long and winding corridor into the hall||\r\n"
+             "0|Hall|pln A hall\r\n");
+        windowClick(indexAt(0));
+        test::WindowKey(form(), Qt::Key_M, Qt::ControlModifier);
+        settle();
+        QCOMPARE(map()->Arrows().size(), std::size_t{1});
+        const QFontMetricsF metrics(map()->View->font());
+        const double title = MapArrowItem::TitleWidth(map()->Graph().Arrows[0], metrics);
+        QVERIFY(title > 100);
+        const QRectF from = box("Start")->sceneBoundingRect();
+        const QRectF to = box("Hall")->sceneBoundingRect();
+        QVERIFY2(to.left() - from.right() >= title, qPrintable(QString::number(to.left() - from.right())));
     }
 
     void boxesNeverOverlap()
