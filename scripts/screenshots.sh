@@ -15,7 +15,8 @@ program=$root/build/src/ui/talewright
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # The editor first, then the window manager, then the server they talk to.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,6 +49,8 @@ sleep 1
 # location the button leads to. The project file is in Windows-1251, a line per node.
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Settings of their own, so that where a window was left in another run does not move it here.
+export XDG_CONFIG_HOME=$work/config
 quest=$work/quest
 mkdir "$quest"
 printf '%s\r\n' \
@@ -109,7 +112,10 @@ sleep 1
 xdotool key --window "$play" 1
 sleep 1
 shoot_both "$main" "$play" "$root/docs/play-window.png"
-xdotool key --window "$play" alt+F4
+# Through the window manager, as a person's keys go: a key sent to the window itself would send its
+# release to a window that the press has already closed.
+xdotool windowactivate --sync "$play"
+xdotool key alt+F4
 sleep 0.5
 xdotool windowactivate --sync "$main"
 sleep 0.5
