@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "map/MapLayout.h"
 
+#include <dlfcn.h>
 #include <gvc.h>
 
 #include <algorithm>
@@ -21,10 +22,38 @@ std::mutex& EngineLock()
     return lock;
 }
 
+// A context with the layered layout alone, taken from the engine's folder of plugins. The engine's own
+// context also loads a text layout plugin and the font libraries behind it, for labels the map never
+// gives it: some megabytes, and a few milliseconds before the first map. Null when the plugin is not
+// where the engine's library lies.
+GVC_t* LayeredLayoutOnly()
+{
+    Dl_info engine{};
+    void* const entry = dlsym(RTLD_DEFAULT, "gvContext");
+    if (entry == nullptr || dladdr(entry, &engine) == 0 || engine.dli_fname == nullptr)
+        return nullptr;
+    std::string path(engine.dli_fname);
+    path.erase(path.rfind('/') + 1);
+    path += "graphviz/libgvplugin_dot_layout.so.6";
+    // Kept loaded for the program's life, as the context that uses it is.
+    void* const plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (plugin == nullptr)
+        return nullptr;
+    auto* const library = static_cast<gvplugin_library_t*>(dlsym(plugin, "gvplugin_dot_layout_LTX_library"));
+    if (library == nullptr)
+        return nullptr;
+    GVC_t* const context = gvContextPlugins(nullptr, 0);
+    gvAddLibrary(context, library);
+    return context;
+}
+
 // Made once: making a context reads the engine's list of plugins again.
 GVC_t* Context()
 {
-    static GVC_t* const context = gvContext();
+    static GVC_t* const context = [] {
+        GVC_t* const lean = LayeredLayoutOnly();
+        return lean != nullptr ? lean : gvContext();
+    }();
     return context;
 }
 
