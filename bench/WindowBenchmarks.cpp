@@ -2,8 +2,9 @@
 // The main window on the large quest: Load through its button until the tree is laid out, a click
 // until the preview is filled, and the editing commands with their dialogs confirmed, each beside
 // one depth-first walk over all nodes. On the huge quest, every kind of step of the history beside
-// its undo and its redo. Then the editor's peak memory after loading, each measurement in a process
-// of its own so that peaks do not mix.
+// its undo and its redo, and the map around a location as clicks and edits move it. Then the editor's
+// peak memory after loading, with the map open too, each measurement in a process of its own so that
+// peaks do not mix.
 #include "BenchSupport.h"
 #include "QuestGenerator.h"
 
@@ -20,14 +21,18 @@
 #include "ui/find/ReferencesWindow.h"
 #include "ui/document/QuestHistory.h"
 #include "ui/mainwindow/Unit1.h"
+#include "ui/map/MapItems.h"
+#include "ui/map/MapWindow.h"
 #include "ui/tree/QuestTreeModel.h"
 #include "ui/tree/QuestTreeView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -36,6 +41,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 using namespace talewright;
@@ -582,9 +588,90 @@ void HugeRenameEverywhere(benchmark::State& state)
     LoadHuge();
 }
 
+MapWindow* Map()
+{
+    return Window()->findChild<MapWindow*>(QStringLiteral("MapWindow"));
+}
+
+// The map opened with Ctrl+M, and drawn with its index of arrows made, as after an author's first look.
+void OpenMap()
+{
+    Map()->Open();
+    Map()->RefreshNow();
+    Settle();
+}
+
+// Whether the map stands around the location now.
+bool MapAround(const Node* location)
+{
+    const std::size_t box = Map()->Graph().BoxOf(location);
+    return box < Map()->Boxes().size() && Map()->Boxes()[box]->Current();
+}
+
+// The map at depth 2 while an action moves it, timed on the processor clock until the window has settled:
+// the mean and the worst, against one frame. What prepares the action is not timed.
+void TimedMap(benchmark::State& state, const std::function<void(std::size_t row)>& prepare,
+              const std::function<const Node*(std::size_t row)>& action)
+{
+    EnsureHuge();
+    Click(LocationIndex(MiddleRow()));
+    OpenMap();
+    std::size_t row = MiddleRow();
+    double sum = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        row = (row + 7919) % Window()->Quest().TopLevelCount();
+        prepare(row);
+        Settle();
+        const Node* shown = nullptr;
+        const double seconds = Timed([&] {
+            shown = action(row);
+            Settle();
+        });
+        if (!MapAround(shown))
+            throw std::runtime_error("the map was not drawn again before the window settled");
+        sum += seconds;
+        worst = std::max(worst, seconds);
+    }
+    Map()->close();
+    const double mean = sum / static_cast<double>(state.iterations());
+    state.counters["ms_mean"] = mean * 1e3;
+    state.counters["ms_worst"] = worst * 1e3;
+    state.counters["worst_per_frame"] = worst / kFrameSeconds;
+}
+
+// A click on one location after another: the map turns around each.
+void HugeMapClick(benchmark::State& state)
+{
+    TimedMap(
+        state, [](std::size_t) {},
+        [](std::size_t row) {
+            Click(LocationIndex(row));
+            return Window()->Quest().TopLevel(row);
+        });
+}
+
+// An edit of the location the map stands around: a goto added to its code, so that a box comes or an
+// arrow does. The click before it is not timed.
+void HugeMapEdit(benchmark::State& state)
+{
+    TimedMap(
+        state, [](std::size_t row) { Click(LocationIndex(row)); },
+        [](std::size_t row) {
+            Node* location = Window()->Quest().TopLevel(row);
+            const std::string data =
+                location->Data() + "@@goto " + Window()->Quest().TopLevel((row * 3 + 1) % MiddleRow())->Text();
+            Window()->History()->SetNode(location, location->Text(), data);
+            Window()->History()->CloseStep();
+            return location;
+        });
+}
+
 // Runs this program again as a bare editor that loads folder/1.urq (or nothing, with an empty
-// folder), then runs the commands named (L Load, N New), and returns its peak resident set.
-std::size_t MeasurePeakInChild(const std::string& folder, const std::string& commands = "L")
+// folder), then runs the commands named (L Load, N New, M the map opened at depth 2 around the
+// middle location), and returns its peak resident set.
+// The peak resident set, and the one at the end, in bytes.
+std::pair<std::size_t, std::size_t> MeasureInChild(const std::string& folder, const std::string& commands = "L")
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -611,8 +698,32 @@ std::size_t MeasurePeakInChild(const std::string& folder, const std::string& com
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.empty())
         throw std::runtime_error("the measuring process failed");
-    return std::stoull(output);
+    std::size_t peak = 0;
+    std::size_t now = 0;
+    if (std::sscanf(output.c_str(), "%zu %zu", &peak, &now) != 2)
+        throw std::runtime_error("the measuring process said nothing");
+    return {peak, now};
 }
+
+std::size_t MeasurePeakInChild(const std::string& folder, const std::string& commands = "L")
+{
+    return MeasureInChild(folder, commands).first;
+}
+
+// The resident set now, in bytes.
+std::size_t ResidentBytes()
+{
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%zu %zu", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+
 
 int PeakMemoryChild(int argc, char** argv)
 {
@@ -626,16 +737,20 @@ int PeakMemoryChild(int argc, char** argv)
     if (!folder.empty()) {
         std::filesystem::current_path(folder);
         for (const char command : commands) {
-            if (command == 'L')
+            if (command == 'L') {
                 Window()->BitBtn5Click();
-            else
+            } else if (command == 'M') {
+                Click(LocationIndex(MiddleRow()));
+                OpenMap();
+            } else {
                 Window()->BitBtn6Click();
+            }
             LayOutAndSettle();
         }
         if (Window()->Quest().Empty())
             return 1;
     }
-    std::printf("%zu\n", PeakResidentBytes());
+    std::printf("%zu %zu\n", PeakResidentBytes(), ResidentBytes());
     std::fflush(stdout);
     // The figure is taken; tearing down a huge tree would only cost time.
     std::_Exit(0);
@@ -680,6 +795,30 @@ void PeakMemoryLoadNewLoad(benchmark::State& state)
     state.counters["versus_one_load"] = above / hugeOneLoadAbove;
 }
 
+// What the map adds to the editor, open at depth 2 with its index of arrows made: the resident set after
+// Load and the map beside that after Load alone, on the huge quest and on the large one. Part of it is
+// the same whatever the quest (a window, the layout engine's code); the rest grows with the quest.
+void MemoryOfTheMap(benchmark::State& state)
+{
+    double huge = 0;
+    double large = 0;
+    const auto added = [](const std::filesystem::path& folder) {
+        const std::size_t without = MeasureInChild(folder.string(), "L").second;
+        const std::size_t with = MeasureInChild(folder.string(), "LM").second;
+        return static_cast<double>(with) - static_cast<double>(without);
+    };
+    for (auto _ : state) {
+        huge = added(hugeFolder);
+        large = added(largeFolder);
+    }
+    const double growth = (huge - large) / static_cast<double>(hugeBytes - largeBytes);
+    state.counters["huge_MB"] = huge / 1e6;
+    state.counters["large_MB"] = large / 1e6;
+    state.counters["fixed_MB"] = (large - growth * static_cast<double>(largeBytes)) / 1e6;
+    state.counters["per_file_byte"] = huge / static_cast<double>(hugeBytes);
+    state.counters["growth_per_file_byte"] = growth;
+}
+
 void Register()
 {
     benchmark::RegisterBenchmark("LoadProject/large", CoreLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -710,6 +849,8 @@ void Register()
     registerHuge("HugeFollow", HugeFollow, 20);
     registerHuge("HugeReferences", HugeReferences, 10);
     registerHuge("HugeRenameEverywhere", HugeRenameEverywhere, 3);
+    registerHuge("HugeMapClick", HugeMapClick, 100);
+    registerHuge("HugeMapEdit", HugeMapEdit, 60);
     benchmark::RegisterBenchmark("PeakMemory/empty", PeakMemoryEmpty)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("PeakMemory/large", PeakMemoryLoaded, largeFolder, largeBytes)
         ->Iterations(1)
@@ -720,6 +861,7 @@ void Register()
     benchmark::RegisterBenchmark("PeakMemory/huge Load New Load", PeakMemoryLoadNewLoad)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Memory/huge map", MemoryOfTheMap)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -817,6 +959,11 @@ int main(int argc, char** argv)
         Comparison::Counted("Huge: redo rename everywhere / Load", "HugeRenameEverywhere", "redo_per_load", 1),
         Comparison::Counted("Peak memory huge Load, New, Load / one Load", "PeakMemory/huge Load New Load",
                             "versus_one_load", 3),
+        Comparison::Counted("Huge: map at depth 2 after a click, worst / frame", "HugeMapClick", "worst_per_frame", 1),
+        Comparison::Counted("Huge: map at depth 2 after an edit, worst / frame", "HugeMapEdit", "worst_per_frame", 1),
+        Comparison::Counted("Huge: memory the map adds / file", "Memory/huge map", "per_file_byte", 0.1),
+        Comparison::Counted("Memory the map adds as the quest grows / file", "Memory/huge map", "growth_per_file_byte",
+                            0.1),
     });
 
     DestroyForms();
