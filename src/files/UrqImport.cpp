@@ -335,8 +335,13 @@ private:
         }
         std::string_view target;
         const Way way = EndsTheWay(beforePending_, target);
-        // An empty location runs on into the next label too; only nothing before the first does not.
-        if ((blockLabel_ || beforePending_ != kNone) && way == Way::RunsOn) {
+        // An empty location runs on into the next label too; only nothing before the first does not. Comments
+        // before the first label go below it, unless an unclosed "/*" on its line would then end in them.
+        const bool commentsIntoLabel = !blockLabel_ && beforePending_ == kNone &&
+                                       Text(block_[label]).find("/*") != std::string_view::npos &&
+                                       std::any_of(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(label),
+                                                   [](const TLine& line) { return line.Is == Kind::CommentOnly; });
+        if (((blockLabel_ || beforePending_ != kNone) && way == Way::RunsOn) || commentsIntoLabel) {
             Keep(block_[label], KeptLabel::Reason::FallsInto);
             return;
         }
