@@ -93,11 +93,20 @@ struct ParsedButton {
     std::string Data;
 };
 
-// string_view::find looks for the first byte one at a time, and a space is in every word.
+// Where " word " first stands: string_view::find stops at every space, so this looks for the word's first
+// letter, rarer in a quest's text.
 std::size_t FindText(std::string_view text, std::string_view what)
 {
-    const void* at = ::memmem(text.data(), text.size(), what.data(), what.size());
-    return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    for (std::size_t from = 1; from < text.size();) {
+        const void* found = std::memchr(text.data() + from, what[1], text.size() - from);
+        if (found == nullptr)
+            return std::string_view::npos;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) - 1;
+        if (text.substr(at, what.size()) == what)
+            return at;
+        from = at + 2;
+    }
+    return std::string_view::npos;
 }
 
 // A button statement exactly as Export writes it back: [if <condition> then ]btn <target>,<title>[&<commands>].
