@@ -6,6 +6,7 @@
 #include "script/Text.h"
 #include "urq/Blanks.h"
 #include "urq/ExportLayout.h"
+#include "urq/LabelReferences.h"
 #include "urq/Labels.h"
 #include "urq/ScriptReading.h"
 #include "urq/Statement.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <unordered_set>
 
 namespace talewright {
 
@@ -456,6 +458,14 @@ private:
                 continue; // a button
             addCode(block_[line]);
         }
+        if (!summary_.MadeUpLabel.empty()) {
+            const auto note = [this](std::string_view target) { NoteMention(target); };
+            ForEachLabelReference(data_, note);
+            for (const ParsedButton& button : buttons_) {
+                note(button.Target);
+                ForEachButtonReference(button.Data, note);
+            }
+        }
         if (!refused_) {
             quest_->AppendLocation(std::string(label), data_);
             for (ParsedButton& button : buttons_)
@@ -466,14 +476,28 @@ private:
         summary_.CodeLines += codeLines;
     }
 
-    // Once every label is known: a made-up label the script has too is made up anew, and a location begun
+    // A target that might name the made-up label, which must then be made up anew.
+    void NoteMention(std::string_view target)
+    {
+        static const std::string made = PlayerLabelKey(kMadeUpLabel);
+        std::string key = PlayerLabelKey(target);
+        if (key.compare(0, made.size(), made) == 0)
+            mentioned_.insert(std::move(key));
+    }
+
+    bool Taken(std::string_view label) const
+    {
+        return labels_.Has(label) || mentioned_.count(PlayerLabelKey(label)) > 0;
+    }
+
+    // Once every label is known: a made-up label the script has or names too is made up anew, and a location begun
     // after a goto to a missing label goes back into the location above, its label line as code, since a
     // player runs on into it.
     void Mend()
     {
-        if (!summary_.MadeUpLabel.empty() && labels_.Has(summary_.MadeUpLabel)) {
+        if (!summary_.MadeUpLabel.empty() && Taken(summary_.MadeUpLabel)) {
             std::string label(kMadeUpLabel);
-            for (int n = 2; labels_.Has(label); ++n)
+            for (int n = 2; Taken(label); ++n)
                 label = std::string(kMadeUpLabel) + " " + std::to_string(n);
             Node* first = quest_->TopLevel(0);
             quest_->SetNode(first, label, first->Data());
@@ -538,6 +562,7 @@ private:
     std::vector<ParsedButton> buttons_;
     std::string data_;
     std::vector<TAssumed> assumed_;
+    std::unordered_set<std::string> mentioned_;
 };
 
 bool ValidUtf8(std::string_view bytes, bool& beyondAscii)
