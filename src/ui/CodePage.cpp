@@ -4,6 +4,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+#include <cstddef>
+
 namespace talewright {
 
 namespace {
@@ -56,8 +59,23 @@ template <typename Text, typename Visit> void ForEachLine(const Text& text, Visi
 
 QString FromQuestText(std::string_view bytes)
 {
-    QStringDecoder decoder(kQuestCodePage, QStringConverter::Flag::Stateless);
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // One character a byte, as the decoder gives it, looked up once: opening the decoder costs more than
+    // decoding a label, and the tree and the map decode hundreds of them a frame.
+    static const std::array<char16_t, 256> characters = [] {
+        std::array<char16_t, 256> table{};
+        QStringDecoder decoder(kQuestCodePage, QStringConverter::Flag::Stateless);
+        for (std::size_t byte = 0; byte < table.size(); ++byte) {
+            const char one = static_cast<char>(byte);
+            const QString decoded = decoder.decode(QByteArrayView(&one, 1));
+            table[byte] = decoded.size() == 1 ? decoded.front().unicode() : u'\uFFFD';
+        }
+        return table;
+    }();
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(characters[static_cast<unsigned char>(byte)]);
+    return text;
 }
 
 std::optional<std::string> ToQuestText(const QString& text)
