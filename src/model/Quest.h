@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/CodeLabelTable.h"
 #include "model/Node.h"
 #include "model/PlayerCounts.h"
 #include "model/TargetSummaries.h"
@@ -123,29 +124,56 @@ public:
     // The LocationTargetBits of everything a summarised location and its buttons lead to, for checks.
     std::uint64_t LocationTargets(std::size_t row) const { return summaries_.LocationTargets(row); }
 
-    // Calls visit(node) in depth-first order for every node that may lead to the label, and for few that
-    // do not: what the quest keeps of each location and its buttons passes over the rest unread.
-    template <typename Visit> void ForEachMayLeadTo(std::string_view label, Visit&& visit) const
+    // Calls visit(node) in depth-first order for every node that may lead to one of the labels (any range
+    // of texts), and for few that do not: what the quest keeps of each location and its buttons passes over
+    // the rest unread.
+    template <typename Labels, typename Visit> void ForEachMayLeadTo(const Labels& labels, Visit&& visit) const
     {
         UpdateTargetSummaries();
-        const std::uint32_t nodeBits = TargetBits(label);
-        const std::uint64_t locationBits = LocationTargetBits(label);
+        struct TBits {
+            std::uint32_t Node;
+            std::uint64_t Location;
+        };
+        std::vector<TBits> wanted;
+        for (const auto& label : labels)
+            wanted.push_back({TargetBits(label), LocationTargetBits(label)});
+        const auto mayLeadTo = [&wanted](const Node& node) {
+            for (const TBits& bits : wanted)
+                if (node.MayLeadTo(bits.Node))
+                    return true;
+            return false;
+        };
         for (std::size_t row = 0; row < summaries_.Made(); ++row) {
-            if ((summaries_.LocationTargets(row) & locationBits) != locationBits)
+            const std::uint64_t targets = summaries_.LocationTargets(row);
+            bool may = false;
+            for (const TBits& bits : wanted)
+                may = may || (targets & bits.Location) == bits.Location;
+            if (!may)
                 continue;
             const Node& location = *roots_[row];
-            if (location.MayLeadTo(nodeBits))
+            if (mayLeadTo(location))
                 visit(location);
             for (const auto& button : location.children_)
-                if (button->MayLeadTo(nodeBits))
+                if (mayLeadTo(*button))
                     visit(static_cast<const Node&>(*button));
         }
     }
     // The bytes the summaries of the locations take, once made.
     std::size_t TargetSummaryBytes() const { return summaries_.Bytes(); }
-    // Whether a location above this one has a label a player cannot tell from its own, so that nothing
-    // leads here. False for a button.
-    bool HasEarlierLabel(const Node& location) const { return summaries_.HasEarlierLabel(location); }
+    // Whether a location above this one has a label, or a label line in its code, that a player cannot tell
+    // from its own, so that nothing leads to its label. False for a button.
+    bool HasEarlierLabel(const Node& location) const
+    {
+        return location.Parent() == nullptr && LabelAbove(location.Text(), location.Row());
+    }
+    // Whether a location above this row has the label, as its own or on a label line of its code, as a
+    // player tells labels apart: a player reaches that one first.
+    bool LabelAbove(std::string_view label, std::size_t row) const
+    {
+        return summaries_.HasLabelAbove(label, row) || codeLabels_.Before(label, row);
+    }
+    // The label lines in the code of the locations (urq/CodeLabels.h), by label.
+    const CodeLabelTable& CodeLabels() const { return codeLabels_; }
 
     // Visits every node in depth-first order.
     template <typename Visitor> void ForEach(Visitor&& visit) const { ForEachIn(0, roots_.size(), visit); }
@@ -215,7 +243,8 @@ private:
     // What other rooms keep of the nodes, each told of every change.
     PlayerCounts counts_;
     mutable TargetSummaries summaries_{*this};
-    const std::array<NodeChanges*, 2> records_{&counts_, &summaries_};
+    CodeLabelTable codeLabels_;
+    const std::array<NodeChanges*, 3> records_{&counts_, &summaries_, &codeLabels_};
 };
 
 // Makes the C library coalesce freed blocks as they are freed. glibc defers that for small blocks and

@@ -183,7 +183,7 @@ ScriptReading ReadScript(std::string_view text, ScriptLines lines)
             read.Source = source;
             read.SourceEnd = sourceOf(end - 1) + 1;
         }
-        if (stripped[0] == '_' && (stripped.size() < 2 || stripped[1] != '_')) {
+        if (IsContinuationLine(stripped)) {
             read.Kind = ScriptLineKind::Continuation;
             if (!reading.Statements.empty()) {
                 reading.Prepared.append(stripped.substr(1));
