@@ -144,30 +144,6 @@ void CodeLabelTable::Resize(std::size_t capacity)
             Insert(entry);
 }
 
-void CodeLabelTable::Added(const Node& node)
-{
-    if (node.Level() == 0)
-        Enter(node);
-}
-
-void CodeLabelTable::Removed(const Node& node, const Node* parent, std::size_t)
-{
-    if (parent == nullptr)
-        Leave(node);
-}
-
-void CodeLabelTable::Changing(const Node& node)
-{
-    if (node.Level() == 0)
-        Leave(node);
-}
-
-void CodeLabelTable::Changed(const Node& node, bool, bool)
-{
-    if (node.Level() == 0)
-        Enter(node);
-}
-
 void CodeLabelTable::Clear()
 {
     std::vector<TEntry>().swap(slots_);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "model/NodeChanges.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -10,12 +8,14 @@
 
 namespace talewright {
 
+class Node;
+
 // The locations whose code holds label lines a player reads (urq/CodeLabels.h), by label in the form the
 // editor's checks match labels in (LabelHash): a jump to such a label plays, so it leads somewhere. A flat
 // table of a label's hash beside its location, sixteen bytes an entry and nothing for code without
 // labels; a lookup that finds a hash reads that location's code again rather than keeping a copy of it.
-// The quest tells it of every change.
-class CodeLabelTable final : public NodeChanges {
+// Its owner enters each location whose code may hold one, and lets it leave before its code changes.
+class CodeLabelTable {
 public:
     bool Empty() const { return size_ == 0; }
     // Whether the code of some location has a label line matching the target.
@@ -29,10 +29,9 @@ public:
     // The bytes its table takes.
     std::size_t Bytes() const { return slots_.capacity() * sizeof(TEntry); }
 
-    void Added(const Node& node) override;
-    void Removed(const Node& node, const Node* parent, std::size_t row) override;
-    void Changing(const Node& node) override;
-    void Changed(const Node& node, bool labelKept, bool oneOfMany) override;
+    // The labels of a location's code come, or go with the code it still has.
+    void Enter(const Node& location);
+    void Leave(const Node& location);
 
     void Clear();
     // Takes over the other's entries, made for the nodes this one's quest takes over.
@@ -52,8 +51,6 @@ private:
     // entered under the target's hash.
     template <typename Match, typename Visit>
     void ForEachHolder(std::string_view target, Match&& match, Visit&& visit) const;
-    void Enter(const Node& location);
-    void Leave(const Node& location);
     void Insert(TEntry entry);
     bool Contains(TEntry entry) const;
     void Erase(TEntry entry);

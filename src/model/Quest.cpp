@@ -44,7 +44,6 @@ void Quest::Clear()
     current_ = nullptr;
     contentId_ = NewContentId();
     summaries_.Clear();
-    codeLabels_.Clear();
     if (observer_ != nullptr)
         observer_->AfterReset();
 }
@@ -258,7 +257,6 @@ void Quest::ReplaceWith(Quest&& other)
     current_ = other.current_;
     contentId_ = NewContentId();
     summaries_.TakeOver(other.summaries_);
-    codeLabels_.TakeOver(other.codeLabels_);
     other.roots_.clear();
     other.count_ = 0;
     other.current_ = nullptr;
@@ -281,7 +279,6 @@ void Quest::Swap(Quest& other)
     std::swap(current_, other.current_);
     std::swap(contentId_, other.contentId_);
     summaries_.Swap(other.summaries_);
-    codeLabels_.Swap(other.codeLabels_);
     if (other.observer_ != nullptr)
         other.observer_->AfterReset();
     if (observer_ != nullptr)

@@ -6,10 +6,12 @@
 #include "model/PlayerCounts.h"
 #include "model/TargetSummaries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,6 +132,14 @@ public:
     template <typename Labels, typename Visit> void ForEachMayLeadTo(const Labels& labels, Visit&& visit) const
     {
         UpdateTargetSummaries();
+        // Nearly always one label: its bits then stay in registers over the whole pass.
+        if (std::size(labels) == 1) {
+            const std::uint32_t nodeBits = TargetBits(*std::begin(labels));
+            const std::uint64_t locationBits = LocationTargetBits(*std::begin(labels));
+            ForEachSummarised([&](std::uint64_t targets) { return (targets & locationBits) == locationBits; },
+                              [&](const Node& node) { return node.MayLeadTo(nodeBits); }, visit);
+            return;
+        }
         struct TBits {
             std::uint32_t Node;
             std::uint64_t Location;
@@ -137,26 +147,16 @@ public:
         std::vector<TBits> wanted;
         for (const auto& label : labels)
             wanted.push_back({TargetBits(label), LocationTargetBits(label)});
-        const auto mayLeadTo = [&wanted](const Node& node) {
-            for (const TBits& bits : wanted)
-                if (node.MayLeadTo(bits.Node))
-                    return true;
-            return false;
-        };
-        for (std::size_t row = 0; row < summaries_.Made(); ++row) {
-            const std::uint64_t targets = summaries_.LocationTargets(row);
-            bool may = false;
-            for (const TBits& bits : wanted)
-                may = may || (targets & bits.Location) == bits.Location;
-            if (!may)
-                continue;
-            const Node& location = *roots_[row];
-            if (mayLeadTo(location))
-                visit(location);
-            for (const auto& button : location.children_)
-                if (mayLeadTo(*button))
-                    visit(static_cast<const Node&>(*button));
-        }
+        ForEachSummarised(
+            [&](std::uint64_t targets) {
+                return std::any_of(wanted.begin(), wanted.end(),
+                                   [targets](const TBits& bits) { return (targets & bits.Location) == bits.Location; });
+            },
+            [&](const Node& node) {
+                return std::any_of(wanted.begin(), wanted.end(),
+                                   [&node](const TBits& bits) { return node.MayLeadTo(bits.Node); });
+            },
+            visit);
     }
     // The bytes the summaries of the locations take, once made.
     std::size_t TargetSummaryBytes() const { return summaries_.Bytes(); }
@@ -170,15 +170,32 @@ public:
     // player tells labels apart: a player reaches that one first.
     bool LabelAbove(std::string_view label, std::size_t row) const
     {
-        return summaries_.HasLabelAbove(label, row) || codeLabels_.Before(label, row);
+        return summaries_.HasLabelAbove(label, row) || counts_.CodeLabels().Before(label, row);
     }
     // The label lines in the code of the locations (urq/CodeLabels.h), by label.
-    const CodeLabelTable& CodeLabels() const { return codeLabels_; }
+    const CodeLabelTable& CodeLabels() const { return counts_.CodeLabels(); }
 
     // Visits every node in depth-first order.
     template <typename Visitor> void ForEach(Visitor&& visit) const { ForEachIn(0, roots_.size(), visit); }
 
 private:
+    // Calls visit(node) for every node whose location's summary passes locationMay and whose own passes
+    // nodeMay, in depth-first order.
+    template <typename LocationMay, typename NodeMay, typename Visit>
+    void ForEachSummarised(LocationMay&& locationMay, NodeMay&& nodeMay, Visit& visit) const
+    {
+        for (std::size_t row = 0; row < summaries_.Made(); ++row) {
+            if (!locationMay(summaries_.LocationTargets(row)))
+                continue;
+            const Node& location = *roots_[row];
+            if (nodeMay(location))
+                visit(location);
+            for (const auto& button : location.children_)
+                if (nodeMay(*button))
+                    visit(static_cast<const Node&>(*button));
+        }
+    }
+
     // Visits the locations of rows first to end, each followed by its buttons.
     template <typename Visitor> void ForEachIn(std::size_t first, std::size_t end, Visitor&& visit) const
     {
@@ -243,8 +260,7 @@ private:
     // What other rooms keep of the nodes, each told of every change.
     PlayerCounts counts_;
     mutable TargetSummaries summaries_{*this};
-    CodeLabelTable codeLabels_;
-    const std::array<NodeChanges*, 3> records_{&counts_, &summaries_, &codeLabels_};
+    const std::array<NodeChanges*, 2> records_{&counts_, &summaries_};
 };
 
 // Makes the C library coalesce freed blocks as they are freed. glibc defers that for small blocks and
