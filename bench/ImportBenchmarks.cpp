@@ -41,9 +41,11 @@ std::size_t ResidentBytes()
     throw std::runtime_error("no VmRSS in /proc/self/status");
 }
 
-void Import(Quest& quest)
+// As the editor imports a script in Windows-1251: its bytes let go of as the import passes them.
+void Import(Quest& quest, const std::filesystem::path& folder)
 {
-    ImportResult result = ImportScript(ReadWholeFile(root->Path() / kExportFileName));
+    FileBytes bytes(folder / kExportFileName);
+    ImportResult result = ImportScript(bytes.View(), [&bytes](std::size_t upTo) { bytes.LetGo(upTo); });
     if (!result.Imported)
         throw std::logic_error("the export was refused");
     quest.ReplaceWith(std::move(*result.Imported));
@@ -73,10 +75,7 @@ int MeasurePeak(const std::string& work, const std::filesystem::path& folder)
     if (work == "load") {
         LoadProject(quest, folder);
     } else {
-        ImportResult result = ImportScript(ReadWholeFile(folder / kExportFileName));
-        if (!result.Imported)
-            return 1;
-        quest.ReplaceWith(std::move(*result.Imported));
+        Import(quest, folder);
     }
     std::printf("%.0f %zu\n", static_cast<double>(PeakResidentBytes() - before), quest.Count());
     return 0;
@@ -95,7 +94,7 @@ void ImportHuge(benchmark::State& state)
 {
     Quest quest;
     for (auto _ : state)
-        Import(quest);
+        Import(quest, root->Path());
     if (quest.Count() != nodes)
         state.SkipWithError("the quest did not come in whole");
 }

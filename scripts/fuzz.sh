@@ -3,7 +3,7 @@
 # Builds the libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) and runs
 # each for a bounded time on a scratch copy of its seed corpus, so the repository gains no files.
 # Any crash, leak, timeout or broken property fails the script and leaves the input in the build folder.
-# FUZZ_SECONDS sets the time per target (60); FUZZ_TARGETS the targets run (all but urq_import);
+# FUZZ_SECONDS sets the time per target (60); FUZZ_TARGETS the targets run (all);
 # TALEWRIGHT_FUZZ_BUILD the build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,9 +23,7 @@ findings="$build/findings"
 rm -rf "$findings"
 mkdir -p "$findings"
 failed=0
-# The import's fuzzer still finds scripts whose export imports as another tree, or not at all, so it
-# is built here but runs only when FUZZ_TARGETS names it.
-read -r -a targets <<<"${FUZZ_TARGETS:-project_file script_text player quest_changes}"
+read -r -a targets <<<"${FUZZ_TARGETS:-project_file script_text player quest_changes urq_import}"
 for target in "${targets[@]}"; do
     cp -r "$root/fuzz/corpus/$target" "$scratch/$target"
     echo "== fuzzing $target for ${seconds}s"

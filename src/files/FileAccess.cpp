@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -142,6 +143,59 @@ std::string ReadWholeFile(const std::filesystem::path& path)
         content.append(buffer, static_cast<std::size_t>(got));
     }
     return content;
+}
+
+FileBytes::FileBytes(const std::filesystem::path& path)
+{
+    struct stat info {};
+    FileDescriptor file = OpenForReading(path, info);
+    std::uint64_t total = 0;
+    if (S_ISREG(info.st_mode))
+        capacity_ = static_cast<std::size_t>(info.st_size);
+    for (;;) {
+        if (data_ == nullptr || size_ == capacity_)
+            Grow(path);
+        const ssize_t got = ::read(file.Get(), data_ + size_, capacity_ - size_);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail("Cannot open", path, errno);
+        }
+        if (got == 0)
+            break;
+        CountRead(path, total, got);
+        size_ += static_cast<std::size_t>(got);
+    }
+}
+
+FileBytes::~FileBytes()
+{
+    if (data_ != nullptr)
+        ::munmap(data_, capacity_);
+}
+
+// Pages of their own, not the allocator's, so that they can be handed back one by one.
+void FileBytes::Grow(const std::filesystem::path& path)
+{
+    const std::size_t capacity = std::max({capacity_, size_ * 2, kReadPieceBytes});
+    void* grown = data_ == nullptr ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                   : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+    if (grown == MAP_FAILED) // NOLINT(performance-no-int-to-ptr)
+        Fail("Cannot open", path, ENOMEM);
+    // Large pages where the system offers them: far fewer faults while the file is read in.
+    ::madvise(grown, capacity, MADV_HUGEPAGE);
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+}
+
+void FileBytes::LetGo(std::size_t upTo)
+{
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(upTo, size_) / page * page;
+    if (end <= letGo_)
+        return;
+    ::madvise(data_ + letGo_, end - letGo_, MADV_DONTNEED);
+    letGo_ = end;
 }
 
 void ReadFileInPieces(const std::filesystem::path& path,

@@ -21,6 +21,30 @@ inline constexpr std::uint64_t kLargestReadableFile = std::uint64_t{1} << 30;
 // The whole content of a file; throws QuestError "Cannot open file ..." when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
+// A file's bytes read whole into memory of their own, which a reader going once from their start to their
+// end hands back to the system as it passes, so that a huge file never costs its size twice over beside
+// what is made of it. Bytes let go read as zeros. Throws QuestError "Cannot open file ..." as
+// ReadWholeFile does.
+class FileBytes {
+public:
+    explicit FileBytes(const std::filesystem::path& path);
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    std::string_view View() const { return {data_, size_}; }
+    // The bytes before this offset will not be read again.
+    void LetGo(std::size_t upTo);
+
+private:
+    void Grow(const std::filesystem::path& path);
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t letGo_ = 0;
+};
+
 // Reads the file from its start to its end without holding it whole. take gets the bytes read and
 // not yet taken, and returns how many of them it takes from the front; the rest is offered again
 // with the next piece behind it. atEnd tells that nothing more follows, and then take must take all.

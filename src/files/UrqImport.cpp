@@ -6,10 +6,15 @@
 #include "script/Text.h"
 #include "urq/Blanks.h"
 #include "urq/ExportLayout.h"
+#include "urq/LabelReferences.h"
 #include "urq/Labels.h"
+#include "urq/ScriptReading.h"
+#include "urq/Statement.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <unordered_set>
 
 namespace talewright {
@@ -18,16 +23,16 @@ namespace {
 
 constexpr std::size_t kNone = SIZE_MAX;
 
-// What a line is to a player, and so what the tree may make of it.
+// What a line as written is to a player, and so what the tree may make of it.
 enum class Kind : std::uint8_t {
     Blank,        // nothing a player reads
     ControlOnly,  // control characters only: a player reads an ignored statement, Export drops the line
-    CommentOnly,  // within block comments whose lines leave nothing but blanks
-    Touched,      // a block comment starts, ends or runs through it: not the line as written
-    Continuation, // "_" glues it onto the line before
+    CommentOnly,  // within block comments that join it to no statement
+    Touched,      // a block comment joins it to a statement, or takes some of its bytes: kept as written
+    Continuation, // "_" glues it onto the statement before
     Label,
     Statement,
-    Unread,       // a "_" line with no line before it to be glued onto: no player reads it
+    Unread,       // part of a "_" line with no statement before it to be glued onto: no player reads it
 };
 
 bool Significant(Kind kind)
@@ -35,104 +40,25 @@ bool Significant(Kind kind)
     return kind != Kind::Blank && kind != Kind::ControlOnly && kind != Kind::CommentOnly && kind != Kind::Unread;
 }
 
-// Offsets fit 32 bits (larger texts are refused): a script of millions of lines costs 9 bytes a line.
-struct SourceLine {
-    std::uint32_t Begin = 0;
-    std::uint32_t End = 0; // the line's bytes end here
-};
-
-bool IsBreak(char c)
+Kind KindOf(const ScriptLine& line, std::string_view bytes)
 {
-    return c == '\r' || c == '\n';
-}
-
-std::vector<SourceLine> SplitLines(std::string_view text)
-{
-    std::vector<SourceLine> lines;
-    lines.reserve(text.size() / 24 + 1);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        SourceLine line;
-        line.Begin = static_cast<std::uint32_t>(at);
-        while (at < text.size() && !IsBreak(text[at]))
-            ++at;
-        line.End = static_cast<std::uint32_t>(at);
-        if (at < text.size())
-            at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
-        lines.push_back(line);
+    if (line.Dropped)
+        return Kind::Unread;
+    switch (line.Kind) {
+    case ScriptLineKind::Blank:
+        return Kind::Blank;
+    case ScriptLineKind::Comment:
+        return line.Joined == ScriptLineKind::Blank ? Kind::CommentOnly : Kind::Touched;
+    default:
+        break;
     }
-    return lines;
-}
-
-// The line holding a byte, by its begin.
-std::size_t LineOf(const std::vector<SourceLine>& lines, std::size_t offset)
-{
-    const auto it = std::upper_bound(lines.begin(), lines.end(), offset,
-                                     [](std::size_t value, const SourceLine& line) { return value < line.Begin; });
-    return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin() - 1);
-}
-
-std::size_t LineNumberAt(std::string_view text, std::size_t offset)
-{
-    std::size_t number = 1;
-    for (std::size_t i = 0; i < offset; ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-            ++number;
-    return number;
-}
-
-// The block comments a player removes from the whole text: "/*", at least one byte, then the nearest
-// "*/"; an unclosed one stays as text. Line breaks at the very start and end of the text are not read.
-std::vector<std::pair<std::size_t, std::size_t>> CommentRegions(std::string_view text)
-{
-    std::vector<std::pair<std::size_t, std::size_t>> regions;
-    std::size_t first = 0;
-    while (first < text.size() && IsBreak(text[first]))
-        ++first;
-    std::size_t last = text.size();
-    while (last > first && IsBreak(text[last - 1]))
-        --last;
-    const std::string_view body = text.substr(0, last);
-    std::size_t at = first;
-    for (;;) {
-        const std::size_t open = body.find("/*", at);
-        if (open == std::string_view::npos)
-            break;
-        const std::size_t close = body.find("*/", open + 3);
-        if (close == std::string_view::npos)
-            break;
-        regions.emplace_back(open, close + 2);
-        at = close + 2;
-    }
-    return regions;
-}
-
-bool Equal(std::string_view word, std::string_view lower)
-{
-    if (word.size() != lower.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i])
-            return false;
-    }
-    return true;
-}
-
-// A statement's first word and what follows it, as a player reads a statement without "#...$".
-std::pair<std::string_view, std::string_view> FirstWord(std::string_view statement)
-{
-    statement = TrimStartJs(statement);
-    std::size_t end = 0;
-    while (end < statement.size() && statement[end] != ' ' && statement[end] != '\t' && statement[end] != '&')
-        ++end;
-    std::string_view rest = statement.substr(end);
-    if (!rest.empty() && rest.front() != '&')
-        rest.remove_prefix(1);
-    const std::size_t amp = rest.find('&');
-    return {statement.substr(0, end), rest.substr(0, amp)};
+    if (line.Touched || line.Kind == ScriptLineKind::Joined)
+        return Kind::Touched;
+    if (line.Kind == ScriptLineKind::Label)
+        return Kind::Label;
+    if (line.Kind == ScriptLineKind::Continuation)
+        return Kind::Continuation;
+    return IsBlank(bytes) ? Kind::ControlOnly : Kind::Statement;
 }
 
 // An output that compares what is written with a text instead of keeping it.
@@ -169,20 +95,36 @@ struct ParsedButton {
     std::string Data;
 };
 
+// Where " word " first stands: string_view::find stops at every space, so this looks for the word's first
+// letter, rarer in a quest's text.
+std::size_t FindText(std::string_view text, std::string_view what)
+{
+    for (std::size_t from = 1; from < text.size();) {
+        const void* found = std::memchr(text.data() + from, what[1], text.size() - from);
+        if (found == nullptr)
+            return std::string_view::npos;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) - 1;
+        if (text.substr(at, what.size()) == what)
+            return at;
+        from = at + 2;
+    }
+    return std::string_view::npos;
+}
+
 // A button statement exactly as Export writes it back: [if <condition> then ]btn <target>,<title>[&<commands>].
 std::optional<ParsedButton> ParseButton(std::string_view statement)
 {
     std::string_view rest = statement;
     std::string_view condition;
     if (rest.substr(0, 3) == "if ") {
-        const std::size_t then = rest.find(" then ");
+        const std::size_t then = FindText(rest, " then ");
         if (then == std::string_view::npos)
             return std::nullopt;
         condition = rest.substr(3, then - 3);
         rest = rest.substr(then + 6);
         // Another if, then or else would read differently from the button's own fields.
-        if (rest.find(" if ") != std::string_view::npos || rest.find(" then ") != std::string_view::npos ||
-            rest.find(" else ") != std::string_view::npos)
+        if (FindText(rest, " if ") != std::string_view::npos || FindText(rest, " then ") != std::string_view::npos ||
+            FindText(rest, " else ") != std::string_view::npos)
             return std::nullopt;
     }
     if (rest.substr(0, 4) != "btn ")
@@ -206,37 +148,82 @@ std::optional<ParsedButton> ParseButton(std::string_view statement)
     return button;
 }
 
+// Every label a player knows in the script, in its player's form, packed: a few bytes a label beside its
+// bytes, so that a script of a million labels costs little more than their names.
+class KnownLabels {
+public:
+    void Add(std::string_view label)
+    {
+        const std::string key = PlayerLabelKey(label);
+        entries_.push_back({std::hash<std::string_view>()(key), static_cast<std::uint32_t>(keys_.size()),
+                            static_cast<std::uint32_t>(key.size())});
+        keys_ += key;
+    }
+    void Seal()
+    {
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const TEntry& a, const TEntry& b) { return a.Hash < b.Hash; });
+        entries_.shrink_to_fit();
+        keys_.shrink_to_fit();
+    }
+    bool Has(std::string_view label) const
+    {
+        const std::string key = PlayerLabelKey(label);
+        const std::size_t hash = std::hash<std::string_view>()(key);
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), hash,
+                                   [](const TEntry& entry, std::size_t value) { return entry.Hash < value; });
+        for (; it != entries_.end() && it->Hash == hash; ++it)
+            if (std::string_view(keys_).substr(it->At, it->Size) == key)
+                return true;
+        return false;
+    }
+
+private:
+    struct TEntry {
+        std::size_t Hash = 0;
+        std::uint32_t At = 0;
+        std::uint32_t Size = 0;
+    };
+    std::vector<TEntry> entries_;
+    std::string keys_;
+};
+
+// A line of the block being gathered.
+struct TLine {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::size_t Number = 0; // from 0
+    Kind Is = Kind::Blank;
+};
+
+// Reads the script once from its start to its end, one location at a time, letting go of what lies behind.
+// Whether a goto leads anywhere, and so ends the way, is known only once every label is: a location begun
+// after one is taken back into the location above at the end when its target turns out to be missing.
 class Importer {
 public:
-    explicit Importer(std::string_view text) : text_(text) {}
+    Importer(std::string_view text, const std::function<void(std::size_t)>& letGo) : text_(text), letGo_(letGo) {}
 
     ImportResult Run()
     {
         ImportResult result;
-        if (IsBlank(text_)) {
-            result.Refused = ImportRefusal{ImportRefusal::Kind::Empty, 0};
-            return result;
-        }
-        if (const std::size_t nul = text_.find('\0'); nul != std::string_view::npos) {
-            result.Refused = ImportRefusal{ImportRefusal::Kind::Binary, LineNumberAt(text_, nul)};
-            return result;
-        }
         if (text_.size() >= UINT32_MAX) {
             result.Refused = ImportRefusal{ImportRefusal::Kind::TooLarge, 0};
             return result;
         }
-        if (const std::size_t bar = text_.find('|'); bar != std::string_view::npos) {
-            result.Refused = ImportRefusal{ImportRefusal::Kind::Bar, LineNumberAt(text_, bar)};
+        if (IsBlank(text_)) {
+            result.Refused = ImportRefusal{ImportRefusal::Kind::Empty, 0};
             return result;
         }
-        lines_ = SplitLines(text_);
-        Classify();
-        if (refused_) {
-            result.Refused = refused_;
-            return result;
+        for (const auto& [byte, why] : {std::pair{'\0', ImportRefusal::Kind::Binary}, std::pair{'|', ImportRefusal::Kind::Bar}}) {
+            if (const std::size_t at = text_.find(byte); at != std::string_view::npos) {
+                result.Refused = ImportRefusal{why, LineNumberAt(at)};
+                return result;
+            }
         }
         quest_ = std::make_unique<Quest>();
         Build();
+        if (!refused_)
+            Mend();
         if (refused_) {
             result.Refused = refused_;
             return result;
@@ -247,252 +234,193 @@ public:
     }
 
 private:
-    std::string_view Text(std::size_t line) const
+    // A location begun after a goto whose target may yet be missing.
+    struct TAssumed {
+        std::size_t Location = 0;
+        std::string Target;
+        std::size_t LabelLine = 0;
+        std::string LabelLineText;
+    };
+
+    std::string_view Text(const TLine& line) const { return text_.substr(line.Begin, line.End - line.Begin); }
+
+    std::size_t LineNumberAt(std::size_t offset) const
     {
-        return text_.substr(lines_[line].Begin, lines_[line].End - lines_[line].Begin);
+        std::size_t number = 1;
+        for (std::size_t i = 0; i < offset; ++i)
+            if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
+                ++number;
+        return number;
     }
 
+    // Of refusals found in one reading, the first line of the weightiest kind.
     void Refuse(ImportRefusal::Kind why, std::size_t line)
     {
-        if (!refused_)
-            refused_ = ImportRefusal{why, line + 1};
+        const ImportRefusal refusal{why, line + 1};
+        const bool weightier = refused_ && why == ImportRefusal::Kind::ControlBeforeJoin && refused_->Why != why;
+        const bool earlier = refused_ && why == refused_->Why && refusal.Line < refused_->Line;
+        if (!refused_ || weightier || earlier)
+            refused_ = refusal;
     }
 
-    void Classify()
-    {
-        const std::size_t count = lines_.size();
-        kinds_.assign(count, Kind::Statement);
-        // Lines a comment reaches, grouped: lines joined by a comment across their breaks are one group.
-        std::vector<std::size_t> group(count, kNone);
-        std::vector<bool> groupHasText;
-        for (const auto& [open, close] : CommentRegions(text_)) {
-            const std::size_t first = LineOf(lines_, open);
-            const std::size_t last = LineOf(lines_, close - 1);
-            std::size_t id = group[first];
-            if (id == kNone) {
-                id = groupHasText.size();
-                groupHasText.push_back(false);
-            }
-            for (std::size_t line = first; line <= last; ++line)
-                group[line] = id;
-            regions_.emplace_back(open, close);
-        }
-        for (std::size_t id = 0, region = 0; id < count; ++id) {
-            if (group[id] == kNone)
-                continue;
-            // The bytes of the line outside every comment: blanks only, or text that stays.
-            const SourceLine& line = lines_[id];
-            std::size_t at = line.Begin;
-            while (region < regions_.size() && regions_[region].second <= at)
-                ++region;
-            std::size_t r = region;
-            while (at < line.End) {
-                if (r < regions_.size() && regions_[r].first <= at) {
-                    at = std::max(at, regions_[r].second);
-                    ++r;
-                    continue;
-                }
-                const std::size_t stop = r < regions_.size() ? std::min<std::size_t>(line.End, regions_[r].first) : line.End;
-                for (; at < stop; ++at)
-                    if (!IsJsBlank(text_[at]))
-                        groupHasText[group[id]] = true;
-            }
-        }
-        for (std::size_t line = 0; line < count; ++line) {
-            const std::string_view text = Text(line);
-            if (group[line] != kNone) {
-                kinds_[line] = groupHasText[group[line]] ? Kind::Touched : Kind::CommentOnly;
-                if (kinds_[line] == Kind::Touched && StartsAStatement(line))
-                    startsClean_.insert(line);
-                continue;
-            }
-            const std::string_view stripped = TrimStartJs(text);
-            if (stripped.empty())
-                kinds_[line] = Kind::Blank;
-            else if (IsBlank(text))
-                kinds_[line] = Kind::ControlOnly;
-            else if (stripped[0] == '_' && (stripped.size() < 2 || stripped[1] != '_'))
-                kinds_[line] = Kind::Continuation;
-            else if (stripped[0] == ':')
-                kinds_[line] = Kind::Label;
-        }
-        // A "_" line before any line a player keeps has nothing to be glued onto.
-        for (std::size_t line = 0; line < count; ++line) {
-            if (kinds_[line] == Kind::Continuation)
-                kinds_[line] = Kind::Unread;
-            else if (Significant(kinds_[line]) || kinds_[line] == Kind::ControlOnly)
-                break;
-        }
-        // From the last line up, so that each line's next significant one is known without a table.
-        std::size_t next = kNone;
-        for (std::size_t line = count; line-- > 0;) {
-            if (kinds_[line] == Kind::ControlOnly && next != kNone && Glued(next))
-                refused_ = ImportRefusal{ImportRefusal::Kind::ControlBeforeJoin, line + 1};
-            if (Significant(kinds_[line]))
-                next = line;
-        }
-    }
-
-    std::size_t NextSignificant(std::size_t line) const
-    {
-        for (++line; line < kinds_.size(); ++line)
-            if (Significant(kinds_[line]))
-                return line;
-        return kNone;
-    }
-
-    // Whether a significant line may be glued onto the one above it: a "_" line, or one a comment joins to it.
-    bool Glued(std::size_t line) const
-    {
-        return kinds_[line] == Kind::Continuation || (kinds_[line] == Kind::Touched && startsClean_.count(line) == 0);
-    }
-
-    // Whether what follows the line may be glued onto it: a "_" line, or one a comment joins to it.
-    bool JoinedBelow(std::size_t line) const
-    {
-        const std::size_t next = NextSignificant(line);
-        return next != kNone && Glued(next);
-    }
-
-    // A line a comment touches that still begins a statement of its own: its first byte that is not a
-    // blank stands before any comment, and is no "_" that would glue it to the line above.
-    bool StartsAStatement(std::size_t line) const
-    {
-        const std::string_view text = Text(line);
-        const std::string_view stripped = TrimStartJs(text);
-        if (stripped.empty() || (stripped[0] == '_' && (stripped.size() < 2 || stripped[1] != '_')))
-            return false;
-        const std::size_t first = lines_[line].Begin + static_cast<std::size_t>(stripped.data() - text.data());
-        const auto region = std::upper_bound(regions_.begin(), regions_.end(), std::make_pair(first, SIZE_MAX));
-        // The comment that begins last at or before the line's first byte must have ended before it.
-        return region == regions_.begin() || std::prev(region)->second <= lines_[line].Begin;
-    }
+    enum class Way { RunsOn, Ends, EndsIfLabel };
 
     // Whether a player can never read on from this line into the next one.
-    bool EndsTheWay(std::size_t line)
+    Way EndsTheWay(std::size_t line, std::string_view& target) const
     {
-        if (line == kNone || kinds_[line] != Kind::Statement)
-            return false;
-        const auto [word, argument] = FirstWord(Text(line));
-        if (Equal(word, "end") || Equal(word, "quit"))
-            return true;
-        if (!Equal(word, "goto"))
-            return false;
-        const std::string_view target = TrimJs(argument);
+        if (line == kNone || block_[line].Is != Kind::Statement)
+            return Way::RunsOn;
+        const std::string_view statement = TrimStartJs(Text(block_[line]));
+        const auto [word, argument] = FirstWord(statement.substr(0, CommandSplit(statement)));
+        if (IsKeyword(word, "end") || IsKeyword(word, "quit"))
+            return Way::Ends;
+        if (!IsKeyword(word, "goto"))
+            return Way::RunsOn;
+        target = TrimJs(argument);
         if (target.find('#') != std::string_view::npos || target.find("[[") != std::string_view::npos)
-            return false;
-        return Labels().count(PlayerLabelKey(target)) > 0;
+            return Way::RunsOn;
+        return Way::EndsIfLabel;
     }
 
-    // The names of the label lines a player surely reads as written.
-    const std::unordered_set<std::string>& Labels()
-    {
-        if (!labelsMade_) {
-            for (std::size_t line = 0; line < lines_.size(); ++line)
-                if (kinds_[line] == Kind::Label && !JoinedBelow(line))
-                    labels_.insert(PlayerLabelKey(TrimStartJs(Text(line)).substr(1)));
-            labelsMade_ = true;
-        }
-        return labels_;
-    }
-
+    // Each label line that starts a block of its own is known to do so once the next significant line
+    // shows that nothing is glued onto it.
     void Build()
     {
-        std::size_t blockLabel = kNone; // the label line of the location being gathered; none before the first
-        std::size_t blockFirst = 0;
-        std::size_t lastSignificant = kNone;
-        std::vector<std::pair<std::size_t, std::size_t>> blocks; // (label line or none, first line)
-        for (std::size_t line = 0; line < lines_.size(); ++line) {
-            const Kind kind = kinds_[line];
-            if (kind == Kind::Touched && TrimStartJs(Text(line)).substr(0, 1) == ":")
-                Keep(line, KeptLabel::Reason::Comment);
-            if (kind == Kind::Label) {
-                if (JoinedBelow(line)) {
-                    Keep(line, KeptLabel::Reason::Continued);
-                } else if ((blockLabel != kNone || lastSignificant != kNone) && !EndsTheWay(lastSignificant)) {
-                    // An empty location runs on into the next label too; only nothing before the first does not.
-                    Keep(line, KeptLabel::Reason::FallsInto);
-                } else {
-                    blocks.emplace_back(blockLabel, blockFirst);
-                    blockLabel = line;
-                    blockFirst = line + 1;
-                    lastSignificant = kNone;
-                    continue;
-                }
+        ScriptLineReader reader(text_);
+        ScriptLine line;
+        std::size_t control = kNone; // a line of control characters since the last significant line
+        std::string label;
+        std::size_t labelStatement = kNoStatement;
+        for (std::size_t number = 0; reader.Next(line); ++number) {
+            // What follows the last line break is no line of its own.
+            if (number > 0 && line.Begin == text_.size())
+                break;
+            const TLine read{line.Begin, line.End, number, KindOf(line, text_.substr(line.Begin, line.End - line.Begin))};
+            if (labelStatement != kNoStatement && line.Statement != kNoStatement && line.Statement != labelStatement) {
+                labels_.Add(std::string_view(label).substr(1));
+                labelStatement = kNoStatement;
             }
-            if (Significant(kind))
-                lastSignificant = line;
+            if (line.Kind == ScriptLineKind::Label) {
+                labelStatement = line.Statement;
+                label.clear();
+            }
+            if (labelStatement != kNoStatement && line.Statement == labelStatement)
+                reader.Pieces([&label](std::string_view piece) { label += piece; });
+            if (read.Is == Kind::ControlOnly && control == kNone)
+                control = number;
+            if (Significant(read.Is)) {
+                const bool glued = line.Joined == ScriptLineKind::Continuation;
+                if (control != kNone && glued)
+                    Refuse(ImportRefusal::Kind::ControlBeforeJoin, control);
+                control = kNone;
+                if (pending_ != kNone)
+                    Decide(glued, line.Begin);
+            }
+            if (read.Is == Kind::Touched && line.Kind == ScriptLineKind::Label)
+                Keep(read, KeptLabel::Reason::Comment);
+            block_.push_back(read);
+            if (read.Is == Kind::Label) {
+                pending_ = block_.size() - 1;
+                beforePending_ = lastSignificant_;
+            }
+            if (Significant(read.Is))
+                lastSignificant_ = block_.size() - 1;
         }
-        blocks.emplace_back(blockLabel, blockFirst);
+        if (labelStatement != kNoStatement)
+            labels_.Add(std::string_view(label).substr(1));
+        labels_.Seal();
+        if (pending_ != kNone)
+            Decide(false, text_.size());
+        FinishBlock(block_.size(), true);
+    }
 
-        // The first block holds what comes before the first label that starts a location. Comments alone
-        // go to the top of that location; statements need a location of their own.
-        std::vector<std::size_t> leading;
-        std::size_t b = 0;
-        if (blocks.front().first == kNone) {
-            const std::size_t end = blocks.size() > 1 ? blocks[1].first : lines_.size();
+    // Decides on the pending label line once the next significant line, from here on, shows whether it
+    // is glued onto it.
+    void Decide(bool glued, std::size_t next)
+    {
+        const std::size_t label = pending_;
+        pending_ = kNone;
+        if (glued) {
+            Keep(block_[label], KeptLabel::Reason::Continued);
+            return;
+        }
+        std::string_view target;
+        const Way way = EndsTheWay(beforePending_, target);
+        // An empty location runs on into the next label too; only nothing before the first does not. Comments
+        // before the first label go below it, unless an unclosed "/*" on its line would then end in them.
+        const bool commentsIntoLabel = !blockLabel_ && beforePending_ == kNone &&
+                                       Text(block_[label]).find("/*") != std::string_view::npos &&
+                                       std::any_of(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(label),
+                                                   [](const TLine& line) { return line.Is == Kind::CommentOnly; });
+        if (((blockLabel_ || beforePending_ != kNone) && way == Way::RunsOn) || commentsIntoLabel) {
+            Keep(block_[label], KeptLabel::Reason::FallsInto);
+            return;
+        }
+        FinishBlock(label, false);
+        if (way == Way::EndsIfLabel)
+            assumed_.push_back({summary_.Locations, std::string(target), block_[label].Number, std::string(Text(block_[label]))});
+        blockLabel_ = std::string(TrimStartJs(Text(block_[label])).substr(1));
+        block_.erase(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(label + 1));
+        lastSignificant_ = kNone;
+        if (letGo_)
+            letGo_(!leading_.empty() ? leading_.front().Begin : !block_.empty() ? block_.front().Begin : next);
+    }
+
+    // Makes a location of the first lines of the block. The part before the first location's label: comments
+    // alone go to the top of that location; statements, or a script with no label at all, need one of their own.
+    void FinishBlock(std::size_t end, bool last)
+    {
+        if (!blockLabel_) {
             bool statements = false;
             for (std::size_t line = 0; line < end; ++line)
-                statements = statements || Significant(kinds_[line]);
-            if (statements || blocks.size() == 1) {
-                summary_.MadeUpLabel = MadeUpLabel();
-                AddBlock(summary_.MadeUpLabel, 0, end, {});
+                statements = statements || Significant(block_[line].Is);
+            if (statements || last) {
+                // Whether the script has this label is known only at its end.
+                summary_.MadeUpLabel = std::string(kMadeUpLabel);
+                AddBlock(summary_.MadeUpLabel, end);
             } else {
                 for (std::size_t line = 0; line < end; ++line)
-                    if (kinds_[line] == Kind::CommentOnly || kinds_[line] == Kind::Touched)
-                        leading.push_back(line);
+                    if (block_[line].Is == Kind::CommentOnly || block_[line].Is == Kind::Touched)
+                        leading_.push_back(block_[line]);
                     else
                         ++summary_.LinesLeftOut;
             }
-            b = 1;
+            return;
         }
-        for (; b < blocks.size() && !refused_; ++b) {
-            const std::size_t labelLine = blocks[b].first;
-            const std::size_t end = b + 1 < blocks.size() ? blocks[b + 1].first : lines_.size();
-            const std::string_view written = TrimStartJs(Text(labelLine)).substr(1);
-            AddBlock(written, labelLine + 1, end, leading);
-            leading.clear();
-        }
+        AddBlock(*blockLabel_, end);
+        leading_.clear();
     }
 
-    void Keep(std::size_t line, KeptLabel::Reason why)
+    void Keep(const TLine& line, KeptLabel::Reason why)
     {
         KeptLabel kept;
-        kept.Line = line + 1;
+        kept.Line = line.Number + 1;
         kept.Label = std::string(TrimStartJs(Text(line)).substr(1));
         kept.Why = why;
         summary_.LabelsInCode.push_back(std::move(kept));
     }
 
-    std::string MadeUpLabel()
-    {
-        std::string label(kMadeUpLabel);
-        for (int n = 2; Labels().count(PlayerLabelKey(label)) > 0; ++n)
-            label = std::string(kMadeUpLabel) + " " + std::to_string(n);
-        return label;
-    }
-
-    // One location from the lines [first, end): the closing "end" left out, the button statements that end
+    // One location from the block's lines [0, end): the closing "end" left out, the button statements that end
     // it as buttons, every other line as code.
-    void AddBlock(std::string_view label, std::size_t first, std::size_t end, const std::vector<std::size_t>& leading)
+    void AddBlock(std::string_view label, std::size_t end)
     {
         std::size_t stop = end; // lines from here on are buttons or the closing end
         std::size_t last = kNone;
-        for (std::size_t line = first; line < end; ++line)
-            if (Significant(kinds_[line]))
+        for (std::size_t line = 0; line < end; ++line)
+            if (Significant(block_[line].Is))
                 last = line;
         std::size_t closing = kNone;
-        if (last != kNone && kinds_[last] == Kind::Statement && Equal(TrimJs(Text(last)), "end")) {
+        if (last != kNone && block_[last].Is == Kind::Statement && IsKeyword(TrimJs(Text(block_[last])), "end")) {
             closing = last;
             stop = last;
         }
         buttons_.clear();
-        for (std::size_t line = stop; line-- > first;) {
-            if (!Significant(kinds_[line]))
+        for (std::size_t line = stop; line-- > 0;) {
+            if (!Significant(block_[line].Is))
                 continue;
-            if (kinds_[line] != Kind::Statement)
+            if (block_[line].Is != Kind::Statement)
                 break;
-            auto button = ParseButton(TrimStartJs(Text(line)));
+            auto button = ParseButton(TrimStartJs(Text(block_[line])));
             if (!button)
                 break;
             buttons_.push_back(std::move(*button));
@@ -502,55 +430,139 @@ private:
 
         data_.clear();
         std::size_t codeLines = 0;
-        std::size_t lastCode = kNone;
-        const auto addCode = [&](std::size_t line) {
+        const TLine* lastCode = nullptr;
+        const auto addCode = [&](const TLine& line) {
             const std::string_view text = Text(line);
-            const Kind kind = kinds_[line];
-            if (IsBlank(text) || kind == Kind::Blank || kind == Kind::ControlOnly || kind == Kind::Unread) {
+            if (IsBlank(text) || line.Is == Kind::Blank || line.Is == Kind::ControlOnly || line.Is == Kind::Unread) {
                 ++summary_.LinesLeftOut;
                 return;
             }
             if (text.find("@@") != std::string_view::npos)
-                Refuse(ImportRefusal::Kind::DoubleAt, line);
-            if (lastCode != kNone && !Text(lastCode).empty() && Text(lastCode).back() == '@')
-                Refuse(ImportRefusal::Kind::DoubleAt, lastCode);
+                Refuse(ImportRefusal::Kind::DoubleAt, line.Number);
+            if (lastCode != nullptr && Text(*lastCode).back() == '@')
+                Refuse(ImportRefusal::Kind::DoubleAt, lastCode->Number);
             if (codeLines > 0)
                 data_ += "@@";
             data_ += text;
             ++codeLines;
-            lastCode = line;
+            lastCode = &line;
         };
-        for (const std::size_t line : leading)
+        for (const TLine& line : leading_)
             addCode(line);
-        for (std::size_t line = first; line < end; ++line) {
+        for (std::size_t line = 0; line < end; ++line) {
             if (line == closing) {
                 ++summary_.LinesLeftOut;
                 continue;
             }
-            if (line >= stop && Significant(kinds_[line]))
+            if (line >= stop && Significant(block_[line].Is))
                 continue; // a button
-            addCode(line);
+            addCode(block_[line]);
         }
-        quest_->AppendLocation(std::string(label), data_);
-        for (ParsedButton& button : buttons_)
-            quest_->AppendButton(std::string(button.Target), std::move(button.Data));
+        if (!summary_.MadeUpLabel.empty()) {
+            const auto note = [this](std::string_view target) { NoteMention(target); };
+            ForEachLabelReference(data_, note);
+            for (const ParsedButton& button : buttons_) {
+                note(button.Target);
+                ForEachButtonReference(button.Data, note);
+            }
+        }
+        if (!refused_) {
+            quest_->AppendLocation(std::string(label), data_);
+            for (ParsedButton& button : buttons_)
+                quest_->AppendButton(std::string(button.Target), std::move(button.Data));
+        }
         ++summary_.Locations;
         summary_.Buttons += buttons_.size();
         summary_.CodeLines += codeLines;
     }
 
+    // A target that might name the made-up label, which must then be made up anew.
+    void NoteMention(std::string_view target)
+    {
+        static const std::string made = PlayerLabelKey(kMadeUpLabel);
+        std::string key = PlayerLabelKey(target);
+        if (key.compare(0, made.size(), made) == 0)
+            mentioned_.insert(std::move(key));
+    }
+
+    bool Taken(std::string_view label) const
+    {
+        return labels_.Has(label) || mentioned_.count(PlayerLabelKey(label)) > 0;
+    }
+
+    // Once every label is known: a made-up label the script has or names too is made up anew, and a location begun
+    // after a goto to a missing label goes back into the location above, its label line as code, since a
+    // player runs on into it.
+    void Mend()
+    {
+        if (!summary_.MadeUpLabel.empty() && Taken(summary_.MadeUpLabel)) {
+            std::string label(kMadeUpLabel);
+            for (int n = 2; Taken(label); ++n)
+                label = std::string(kMadeUpLabel) + " " + std::to_string(n);
+            Node* first = quest_->TopLevel(0);
+            quest_->SetNode(first, label, first->Data());
+            summary_.MadeUpLabel = std::move(label);
+        }
+        std::vector<const TAssumed*> merged;
+        for (const TAssumed& assumed : assumed_)
+            if (!labels_.Has(assumed.Target))
+                merged.push_back(&assumed);
+        if (merged.empty())
+            return;
+        auto mended = std::make_unique<Quest>();
+        std::size_t next = 0;
+        Node* above = nullptr;
+        for (std::size_t row = 0; row < quest_->TopLevelCount(); ++row) {
+            const Node& location = *quest_->TopLevel(row);
+            if (next < merged.size() && merged[next]->Location == row) {
+                const TAssumed& assumed = *merged[next++];
+                std::string data = above->Data();
+                if (!data.empty() && data.back() == '@')
+                    Refuse(ImportRefusal::Kind::DoubleAt, assumed.LabelLine - 1);
+                if (assumed.LabelLineText.find("@@") != std::string::npos ||
+                    (assumed.LabelLineText.back() == '@' && !location.Data().empty()))
+                    Refuse(ImportRefusal::Kind::DoubleAt, assumed.LabelLine);
+                data += data.empty() ? "" : "@@";
+                data += assumed.LabelLineText;
+                if (!location.Data().empty())
+                    data.append("@@").append(location.Data());
+                mended->SetNode(above, above->Text(), std::move(data));
+                KeptLabel kept;
+                kept.Line = assumed.LabelLine + 1;
+                kept.Label = std::string(TrimStartJs(assumed.LabelLineText).substr(1));
+                const auto at = std::upper_bound(summary_.LabelsInCode.begin(), summary_.LabelsInCode.end(), kept.Line,
+                                                 [](std::size_t line, const KeptLabel& other) { return line < other.Line; });
+                summary_.LabelsInCode.insert(at, std::move(kept));
+                --summary_.Locations;
+                ++summary_.CodeLines;
+            } else {
+                above = mended->AppendLocation(location.Text(), location.Data());
+            }
+            for (std::size_t child = 0; child < location.ChildCount(); ++child)
+                mended->AppendButton(location.Child(child)->Text(), location.Child(child)->Data());
+        }
+        quest_ = std::move(mended);
+    }
+
     std::string_view text_;
-    std::vector<SourceLine> lines_;
-    std::vector<Kind> kinds_;
-    std::unordered_set<std::size_t> startsClean_;
-    std::vector<std::pair<std::size_t, std::size_t>> regions_;
-    std::unordered_set<std::string> labels_;
-    bool labelsMade_ = false;
+    const std::function<void(std::size_t)>& letGo_;
+    KnownLabels labels_;
     std::optional<ImportRefusal> refused_;
     std::unique_ptr<Quest> quest_;
     ImportSummary summary_;
+    // The block being gathered: the lines after its label line, its label (none before the first location),
+    // and a label line among them not known yet to start a block of its own.
+    std::vector<TLine> block_;
+    std::optional<std::string> blockLabel_;
+    std::size_t lastSignificant_ = kNone;
+    std::size_t pending_ = kNone;
+    std::size_t beforePending_ = kNone;
+    // Comments before the first location, for the top of its code.
+    std::vector<TLine> leading_;
     std::vector<ParsedButton> buttons_;
     std::string data_;
+    std::vector<TAssumed> assumed_;
+    std::unordered_set<std::string> mentioned_;
 };
 
 bool ValidUtf8(std::string_view bytes, bool& beyondAscii)
@@ -606,9 +618,9 @@ ScriptEncoding DetectScriptEncoding(std::string_view bytes)
     return ScriptEncoding::Windows1251;
 }
 
-ImportResult ImportScript(std::string_view script)
+ImportResult ImportScript(std::string_view script, const std::function<void(std::size_t)>& letGo)
 {
-    return Importer(script).Run();
+    return Importer(script, letGo).Run();
 }
 
 } // namespace talewright

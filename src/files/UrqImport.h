@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +70,9 @@ struct ImportResult {
 
 // The quest a URQ script in Windows-1251 stands for: a location for each label line that starts a
 // block of its own, its lines as code byte for byte, and the button statements that end it as
-// buttons. Its export plays as the script does.
-ImportResult ImportScript(std::string_view script);
+// buttons. Its export plays as the script does. The script is read from its start to its end twice; in
+// the second reading letGo, when given, is told of each offset before which no byte is read again.
+ImportResult ImportScript(std::string_view script, const std::function<void(std::size_t)>& letGo = {});
 
 // The first location's label when the script has statements before its first label.
 inline constexpr std::string_view kMadeUpLabel = "\xED\xE0\xF7\xE0\xEB\xEE \xF4\xE0\xE9\xEB\xE0"; // "начало файла"

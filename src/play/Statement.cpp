@@ -36,21 +36,6 @@ Keyword KeywordOf(std::string_view folded)
     return kNothing;
 }
 
-// The first "&" that is not inside a [[link]].
-std::size_t FindSplit(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '&')
-            return at;
-        if (text[at] == '[' && at + 1 < text.size() && text[at + 1] == '[') {
-            const std::size_t close = text.find("]]", at + 2);
-            if (close != std::string_view::npos)
-                at = close + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
 } // namespace
 
 // A statement text after its substitution: a label, a keyword and its argument, an assignment, or
@@ -131,7 +116,7 @@ std::unique_ptr<Piece> Piece::Parse(std::string_view raw)
         return piece;
     }
     piece->Type = Kind::Simple;
-    const std::size_t split = FindSplit(text);
+    const std::size_t split = CommandSplit(text);
     piece->Head = std::string(text.substr(0, split));
     if (split != std::string_view::npos) {
         piece->HasTail = true;

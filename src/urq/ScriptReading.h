@@ -80,6 +80,70 @@ struct ScriptReading {
     std::string_view Label(std::size_t statement) const;
 };
 
+// One line of the text as written, and what a player makes of it.
+struct ScriptLine {
+    std::size_t Begin = 0; // its bytes are text[Begin, End), its line break text[End, Next)
+    std::size_t End = 0;
+    std::size_t Next = 0;
+    ScriptLineKind Kind = ScriptLineKind::Blank;
+    // What the whole line is that block comments join it into: Blank, Label, Code or Continuation.
+    ScriptLineKind Joined = ScriptLineKind::Blank;
+    // A block comment takes some of its bytes or its line break.
+    bool Touched = false;
+    // The line is part of a "_" line with no statement before it, which a player drops.
+    bool Dropped = false;
+    // As in ScriptSourceLine: the statement its bytes go to, counted from 0.
+    std::size_t Statement = kNoStatement;
+};
+
+// Reads a script's lines one by one as a player reads the whole text, holding no more than the line and
+// those block comments join to it, so that a reader of a huge script can let go of what lies behind.
+class ScriptLineReader {
+public:
+    explicit ScriptLineReader(std::string_view text) : text_(text) {}
+
+    // The next line; false past the last one.
+    bool Next(ScriptLine& line);
+    // Hands each piece of the bytes the line last given by Next adds to its statement, in order, to add:
+    // from its first byte past the blanks (and a "_"), block comments cut out. Nothing for a line
+    // that adds none.
+    template <typename Add> void Pieces(Add&& add) const
+    {
+        for (std::size_t piece = firstPiece_; piece < pieces_.size() && pieces_[piece].Line == served_ - 1; ++piece)
+            add(text_.substr(pieces_[piece].Begin, pieces_[piece].End - pieces_[piece].Begin));
+    }
+
+private:
+    struct TPiece {
+        std::size_t Line = 0; // in lines_
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+    };
+
+    void ReadJoinedLine();
+    void Classify();
+    std::size_t FindBreak(std::size_t at);
+    std::size_t FindComment(std::size_t at);
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool done_ = false;
+    std::size_t statements_ = 0;
+    // The lines of the joined line being handed out, and the pieces its statement gets from them.
+    std::vector<ScriptLine> lines_;
+    std::vector<TPiece> pieces_;
+    std::size_t served_ = 0;
+    std::size_t firstPiece_ = 0;
+    // The next CR, LF and "/*" found, with where that comment closes: each is looked for once.
+    std::size_t nextCr_ = 0;
+    std::size_t nextLf_ = 0;
+    std::size_t commentOpen_ = 0;
+    std::size_t commentClose_ = 0;
+    bool crSought_ = false;
+    bool lfSought_ = false;
+    bool commentSought_ = false;
+};
+
 enum class ScriptLines : bool { Skip, Read };
 
 // The text read as a player reads it; with ScriptLines::Read also what became of each line as written.

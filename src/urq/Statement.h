@@ -24,6 +24,22 @@ constexpr TFirstWord FirstWord(std::string_view statement)
     return {statement.substr(0, space), statement.substr(space + 1)};
 }
 
+// Where a line's first command ends: its first "&" outside a [[link]] (an unclosed "[[" opens none); npos
+// when the line is one command.
+constexpr std::size_t CommandSplit(std::string_view line)
+{
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '&')
+            return at;
+        if (line[at] == '[' && at + 1 < line.size() && line[at + 1] == '[') {
+            const std::size_t close = line.find("]]", at + 2);
+            if (close != std::string_view::npos)
+                at = close + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Whether a first word is the keyword (given in lower case), in any case.
 inline bool IsKeyword(std::string_view word, std::string_view keyword)
 {

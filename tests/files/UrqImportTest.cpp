@@ -90,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "0|a|btn b,B@@end@@:b /* the hall */@@pln B\r\n"},
         TreeCase{"GotoEndsALocation", ":a\npln A\ngoto b\n:b\npln B\ngoto nowhere\n:c\npln C\nend\n",
                  "0|a|pln A@@goto b\r\n0|b|pln B@@goto nowhere@@:c@@pln C\r\n"},
+        TreeCase{"GotoToALaterLabelEndsALocation", ":a\ngoto c\n:b\npln B\nend\n:c\npln C\nend\n",
+                 "0|a|goto c\r\n0|b|pln B\r\n0|c|pln C\r\n"},
+        TreeCase{"GotoToAMissingLabelTakesTheButtonsAlong", ":a\ngoto x\n:b\ngoto y\n:c\npln C\nbtn a,A\nend\n",
+                 "0|a|goto x@@:b@@goto y@@:c@@pln C\r\n1|a|A||\r\n"},
+        TreeCase{"GotoWithATabIsNoJump", ":a\ngoto\tb\n:b\npln B\nend\n", "0|a|goto\tb@@:b@@pln B\r\n"},
+        TreeCase{"GotoAndMoreEndsALocation", ":a\ngoto b&pln x\n:b\npln B\nend\n",
+                 "0|a|goto b&pln x\r\n0|b|pln B\r\n"},
+        TreeCase{"LabelBeforeACommentOverALineBreak", ":a\n/* note\n*/pln A\nend\n", "0|a|/* note@@*/pln A\r\n"},
+        TreeCase{"CommentsBeforeALabelWithAnUnclosedComment", "/* intro */\n:b/*x\npln B\n",
+                 "0|" + kStart + "|/* intro */@@:b/*x@@pln B\r\n"},
         TreeCase{"QuitAndEndWithMoreEndALocation", ":a\npln A\nbtn b,B\nend & pln never\n:b\nquit\n:c\nend\n",
                  "0|a|pln A@@btn b,B@@end & pln never\r\n0|b|quit\r\n0|c|\r\n"},
         TreeCase{"ControlCharactersAtTheEnd", ":a\npln A\nend\n\x1A", "0|a|pln A\r\n"},
@@ -143,13 +153,34 @@ INSTANTIATE_TEST_SUITE_P(Lines, ImportNoButtonTest,
                                          "If 1 then btn b,I", "if  1 then btn b,I", "btn b&pln x, T",
                                          "if 1 then if 2 then btn b,T", "btn\tb, T"));
 
-TEST(ImportSummaryTest, MadeUpLabelNeverTakesAnAuthorsLabel)
+struct MadeUpCase {
+    const char* name;
+    std::string script;
+    std::string label;
+};
+
+class MadeUpLabelTest : public testing::TestWithParam<MadeUpCase> {};
+
+// Neither a label of the script nor a target that names one, though that label be missing: a jump there
+// would no longer fall through.
+TEST_P(MadeUpLabelTest, NeverTakesALabelTheScriptHasOrNames)
 {
-    const ImportResult result = ImportScript("pln pre\nend\n:\xCD\xC0\xD7\xC0\xCB\xCE \xD4\xC0\xC9\xCB\xC0\nend\n");
+    const MadeUpCase& c = GetParam();
+    const ImportResult result = ImportScript(c.script);
     ASSERT_TRUE(result.Imported);
-    EXPECT_EQ(result.Summary.MadeUpLabel, kStart + " 2");
-    EXPECT_EQ(result.Imported->TopLevel(0)->Text(), kStart + " 2");
+    EXPECT_EQ(result.Summary.MadeUpLabel, c.label);
+    EXPECT_EQ(result.Imported->TopLevel(0)->Text(), c.label);
+    ExpectSamePlay(c.script, *result.Imported);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, MadeUpLabelTest,
+    testing::Values(MadeUpCase{"ALabelInCapitals", "pln pre\nend\n:\xCD\xC0\xD7\xC0\xCB\xCE \xD4\xC0\xC9\xCB\xC0\nend\n", kStart + " 2"},
+                    MadeUpCase{"AGotoToNowhere", "pln pre\nbtn a,A\nend\n:a\ngoto " + kStart + "\npln A\nend\n", kStart + " 2"},
+                    MadeUpCase{"ALabelLikeIt", "pln pre\nend\n:" + kStart + " 2\nend\n", kStart},
+                    MadeUpCase{"ButtonsToTwo",
+                               "pln pre\nbtn " + kStart + ",A\nbtn " + kStart + " 2,B\nend\n:a\nend\n", kStart + " 3"}),
+    [](const testing::TestParamInfo<MadeUpCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CoreTestSupport.h"
 
+#include "urq/Blanks.h"
 #include "urq/ScriptReading.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
 
 namespace talewright {
 namespace {
@@ -130,6 +135,64 @@ TEST(ScriptReading, FirstLabelWins)
     EXPECT_EQ(reading.LabelStatements.at("x"), 0u);
     EXPECT_EQ(reading.LabelStatements.at("y"), 1u);
     EXPECT_EQ(reading.LabelStatements.at("\xE0"), 3u);
+}
+
+// The statements the plain way a player gets them, the whole text at once: the comments out of all of it,
+// then the lines.
+std::vector<std::string> PlainStatements(std::string_view text)
+{
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    while (!text.empty() && isBreak(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBreak(text.back()))
+        text.remove_suffix(1);
+    std::string clean;
+    for (std::size_t at = 0;;) {
+        const std::size_t open = text.find("/*", at);
+        const std::size_t close = open == std::string_view::npos ? open : text.find("*/", open + 3);
+        if (close == std::string_view::npos) {
+            clean += text.substr(at);
+            break;
+        }
+        clean += text.substr(at, open - at);
+        at = close + 2;
+    }
+    std::vector<std::string> statements;
+    std::size_t at = 0;
+    while (at < clean.size()) {
+        std::size_t end = at;
+        while (end < clean.size() && !isBreak(clean[end]))
+            ++end;
+        const std::string_view line = TrimStartJs(std::string_view(clean).substr(at, end - at));
+        at = end;
+        while (at < clean.size() && isBreak(clean[at]))
+            ++at;
+        if (line.empty())
+            continue;
+        if (line[0] == '_' && (line.size() < 2 || line[1] != '_')) {
+            if (!statements.empty())
+                statements.back() += line.substr(1);
+        } else {
+            statements.emplace_back(line);
+        }
+    }
+    return statements;
+}
+
+TEST(ScriptReading, LineByLineReadsAsTheWholeTextAtOnce)
+{
+    const char* const pieces[] = {"/*", "*/", "\n", "\r", "\r\n", "_", "__", ":", " ", "\t", "\xA0", "*", "/", "a", "end", "x y"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (unsigned n = random() % 16; n > 0; --n)
+            text += pieces[random() % std::size(pieces)];
+        const ScriptReading reading = ReadScript(text, ScriptLines::Read);
+        std::vector<std::string> statements;
+        for (std::size_t n = 0; n < reading.Statements.size(); ++n)
+            statements.emplace_back(reading.Text(n));
+        ASSERT_EQ(statements, PlainStatements(text)) << "text: " << ::testing::PrintToString(text);
+    }
 }
 
 } // namespace

@@ -159,12 +159,15 @@ bool ImportScriptFile(TForm1& form, const QString& path, std::optional<ScriptEnc
     bool imported = false;
     Guarded(&form, [&] {
         const std::filesystem::path file = std::filesystem::absolute(PathOf(path));
-        const std::string bytes = ReadWholeFile(file);
-        const ScriptEncoding chosen = encoding ? *encoding : DetectScriptEncoding(bytes);
-        const TScriptText text = ScriptToQuestText(bytes, chosen);
+        FileBytes bytes(file);
+        const ScriptEncoding chosen = encoding ? *encoding : DetectScriptEncoding(bytes.View());
         std::optional<ImportRefusal> refused;
         ImportResult result;
-        if (!text.Bytes) {
+        if (chosen == ScriptEncoding::Windows1251) {
+            // Read as it lies: a huge script then costs little beside the quest made of it.
+            result = ImportScript(bytes.View(), [&bytes](std::size_t upTo) { bytes.LetGo(upTo); });
+            refused = result.Refused;
+        } else if (const TScriptText text = ScriptToQuestText(bytes.View(), chosen); !text.Bytes) {
             refused = ImportRefusal{text.NotUtf8 ? ImportRefusal::Kind::NotUtf8 : ImportRefusal::Kind::NotInCodePage,
                                     text.BadLine};
         } else {
