@@ -2,8 +2,8 @@
 // Steps on one quest as the window makes them, through the undo history and with the tree's model
 // listening: add, delete, change, replace, undo and redo, with the current node moving between
 // them. After every step the label table, the marks and the label references must be what a plain
-// reading of the quest gives, and every undo and redo must bring back the bytes and the current
-// node of the state it returns to.
+// reading of the quest gives (the label lines in code counted as labels), and every undo and redo must
+// bring back the bytes and the current node of the state it returns to.
 #include "files/ProjectFile.h"
 #include "files/QuestError.h"
 #include "model/Quest.h"
@@ -192,13 +192,74 @@ std::vector<std::string> ReadTargets(const Node& node)
     return targets;
 }
 
-// The quest as a player reads it: the keys of the locations in order, and how many have each.
+bool IsPlayersBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\xA0';
+}
+
+// The labels of the label lines in a location's code, as written after ":": the code lines Export writes
+// (those not all blanks) on lines of their own, block comments ("/*", a byte or more, the nearest "*/")
+// cut out, then the lines cut at every line break, each without the blanks a player strips in front, the
+// empty ones gone and a "_" line (not "__") glued onto the one before.
+std::vector<std::string> CodeLabels(const Node& location)
+{
+    std::string text;
+    for (const std::string_view line : CutAt(CutAt(location.Data(), "|")[0], "@@"))
+        if (!TrimBlanks(line).empty())
+            text += std::string(line) + "\r\n";
+    for (std::size_t open = text.find("/*"); open != std::string::npos; open = text.find("/*", open)) {
+        const std::size_t close = text.find("*/", open + 3);
+        if (close == std::string::npos)
+            break;
+        text.erase(open, close + 2 - open);
+    }
+    std::vector<std::string> statements;
+    std::string line;
+    const auto take = [&] {
+        std::size_t blanks = 0;
+        while (blanks < line.size() && IsPlayersBlank(line[blanks]))
+            ++blanks;
+        line.erase(0, blanks);
+        if (line.empty())
+            return;
+        if (line[0] == '_' && (line.size() == 1 || line[1] != '_')) {
+            if (!statements.empty())
+                statements.back() += line.substr(1);
+        } else {
+            statements.push_back(line);
+        }
+        line.clear();
+    };
+    for (const char c : text) {
+        if (c == '\r' || c == '\n')
+            take();
+        else
+            line += c;
+    }
+    take();
+    std::vector<std::string> labels;
+    for (const std::string& statement : statements)
+        if (statement[0] == ':')
+            labels.push_back(statement.substr(1));
+    return labels;
+}
+
+// The quest as a player reads it: the keys of the labels in the order of the script, each location's label
+// then those of its code, with the row of the location that holds each.
 class PlainReading {
 public:
     explicit PlainReading(const Quest& quest)
     {
-        for (std::size_t row = 0; row < quest.TopLevelCount(); ++row)
-            keys_.push_back(Key(quest.TopLevel(row)->Text()));
+        for (std::size_t row = 0; row < quest.TopLevelCount(); ++row) {
+            const Node& location = *quest.TopLevel(row);
+            keys_.push_back(Key(location.Text()));
+            rows_.push_back(row);
+            for (const std::string& label : CodeLabels(location)) {
+                keys_.push_back(Key(label));
+                rows_.push_back(row);
+                codeLabels_.push_back(label);
+            }
+        }
     }
 
     std::size_t Count(std::string_view target) const
@@ -207,21 +268,24 @@ public:
         return static_cast<std::size_t>(std::count(keys_.begin(), keys_.end(), key));
     }
 
-    // Whether a location above this one has a label players cannot tell from its own.
+    // Whether a label above this location's own has a key players cannot tell from its label.
     bool Unreachable(std::size_t row) const
     {
-        return std::find(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(row), keys_[row]) !=
-               keys_.begin() + static_cast<std::ptrdiff_t>(row);
+        const auto own = std::find(rows_.begin(), rows_.end(), row) - rows_.begin();
+        return std::find(keys_.begin(), keys_.begin() + own, keys_[static_cast<std::size_t>(own)]) !=
+               keys_.begin() + own;
     }
 
-    // The row of the location a player goes to for the target: the first with its label.
+    // The row of the location a player goes to for the target: the one that holds the first of its label.
     std::optional<std::size_t> First(std::string_view target) const
     {
         const auto found = std::find(keys_.begin(), keys_.end(), Key(target));
         if (found == keys_.end())
             return std::nullopt;
-        return static_cast<std::size_t>(found - keys_.begin());
+        return rows_[static_cast<std::size_t>(found - keys_.begin())];
     }
+
+    const std::vector<std::string>& LabelsInCode() const { return codeLabels_; }
 
     // Each target that leads nowhere once, as it is written less its blanks, in the order they come.
     std::vector<std::string> Missing(const Node& node) const
@@ -237,6 +301,8 @@ public:
 
 private:
     std::vector<QString> keys_;
+    std::vector<std::size_t> rows_;
+    std::vector<std::string> codeLabels_;
 };
 
 // The words of a row: whether it is the current node, each target that leads nowhere, then, on a
@@ -310,6 +376,8 @@ void CheckLabelsAndMarks(const Quest& quest, const QuestTreeModel& model, const 
         for (const std::string& target : ReadTargets(node))
             AddProbes(probes, target);
     });
+    for (const std::string& label : reading.LabelsInCode())
+        AddProbes(probes, label);
     for (const std::string& probe : probes) {
         const std::optional<std::size_t> first = reading.First(probe);
         Require(model.LabelExists(probe) == first.has_value(),
@@ -385,16 +453,15 @@ void CheckWhatLeadsWhere(const Quest& quest)
         if (node.Level() != 0)
             return;
 
-        const bool first = !reading.Unreachable(node.Row());
-        Require(IsFirstWithLabel(quest, node) == first,
-                "a location is the first with its label when none above has it");
+        Require(IsFirstWithLabel(quest, node) == !reading.Unreachable(node.Row()),
+                "a location is the first with its label when no label above has it");
+        // What leads to its own label, or to a label line of its code, when a player goes there first.
         std::vector<std::pair<const Node*, std::string>> expected;
-        if (first)
-            quest.ForEach([&](const Node& from) {
-                for (const std::string& target : ReadTargets(from))
-                    if (Key(target) == Key(node.Text()))
-                        expected.emplace_back(&from, TrimBlanks(target));
-            });
+        quest.ForEach([&](const Node& from) {
+            for (const std::string& target : ReadTargets(from))
+                if (reading.First(target) == node.Row())
+                    expected.emplace_back(&from, TrimBlanks(target));
+        });
         const std::vector<TReference> references = ReferencesTo(quest, node);
         Require(references.size() == expected.size(), "every place that leads to a location is listed, once");
         for (std::size_t i = 0; i < references.size(); ++i) {
@@ -569,12 +636,16 @@ private:
         return quest;
     }
 
-    // As the window does it: a label another location has, as players tell labels apart, is refused,
-    // and the same label changes nothing.
+    // As the window does it: a label another location has, or a label line of any code, as players tell
+    // labels apart, is refused, and the same label changes nothing.
     void RenameEverywhere(Node& location, const std::string& label)
     {
         for (std::size_t row = 0; row < quest_.TopLevelCount(); ++row)
             if (quest_.TopLevel(row) != &location && Key(quest_.TopLevel(row)->Text()) == Key(label))
+                return;
+        const PlainReading reading(quest_);
+        for (const std::string& taken : reading.LabelsInCode())
+            if (Key(taken) == Key(label))
                 return;
         if (label != location.Text())
             history_.SetNodes(talewright::RenameEverywhere(quest_, location, label));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/LocationLabels.h"
 
+#include "model/CodeLabelTable.h"
 #include "model/Node.h"
 #include "model/Quest.h"
 #include "urq/LabelReferences.h"
@@ -25,6 +26,7 @@ std::size_t CapacityFor(std::size_t entries)
 void LocationLabels::Rebuild(const Quest& quest, LocationLabels&& older)
 {
     size_ = 0;
+    codeLabels_ = &quest.CodeLabels();
     const std::size_t capacity = CapacityFor(quest.TopLevelCount());
     if (older.slots_.capacity() >= capacity && older.slots_.capacity() > slots_.capacity())
         slots_.swap(older.slots_);
@@ -66,17 +68,21 @@ bool LocationLabels::HasHashed(std::string_view target, std::uint64_t hash) cons
 
 bool LocationLabels::Has(std::string_view target) const
 {
-    return HasHashed(target, LabelHash(target));
+    return HasHashed(target, LabelHash(target)) || (codeLabels_ != nullptr && codeLabels_->Has(target));
 }
 
 const Node* LocationLabels::First(std::string_view target) const
 {
-    if (slots_.empty())
-        return nullptr;
     const Node* first = nullptr;
-    for (std::size_t at = Home(LabelHash(target)); slots_[at] != nullptr; at = Next(at))
-        if ((first == nullptr || slots_[at]->Row() < first->Row()) && LabelsMatch(slots_[at]->Text(), target))
-            first = slots_[at];
+    if (!slots_.empty())
+        for (std::size_t at = Home(LabelHash(target)); slots_[at] != nullptr; at = Next(at))
+            if ((first == nullptr || slots_[at]->Row() < first->Row()) && LabelsMatch(slots_[at]->Text(), target))
+                first = slots_[at];
+    // A location's own label comes before the label lines of its code.
+    if (codeLabels_ != nullptr && !codeLabels_->Empty())
+        if (const Node* code = codeLabels_->First(target);
+            code != nullptr && (first == nullptr || code->Row() < first->Row()))
+            first = code;
     return first;
 }
 
@@ -88,7 +94,7 @@ bool LocationLabels::HasEarlier(const Node* location) const
     for (std::size_t at = Home(LabelHash(label)); slots_[at] != nullptr; at = Next(at))
         if (slots_[at]->Row() < location->Row() && LabelsMatch(slots_[at]->Text(), label))
             return true;
-    return false;
+    return codeLabels_ != nullptr && codeLabels_->Before(label, location->Row());
 }
 
 bool LocationLabels::Add(const Node* location)

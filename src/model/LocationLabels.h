@@ -8,13 +8,16 @@
 
 namespace talewright {
 
+class CodeLabelTable;
 class Node;
 class Quest;
 
 // The locations of a quest by label, in the form players match labels in: answers whether a target
 // leads anywhere. A flat table of the location nodes themselves, eight bytes a slot: building it
 // for a whole quest allocates once, and a lookup copies nothing. The owner keeps it in step with
-// the quest: a location's text must not change between its Add and its Remove.
+// the quest: a location's text must not change between its Add and its Remove. The label lines in
+// the locations' code count as labels too, from the table the quest keeps of them, in the order a
+// player meets them: a location's label, then its code's, then the next location's.
 class LocationLabels {
 public:
     // Every top-level node of the quest, and nothing else; in the memory of an older table when one
@@ -26,11 +29,11 @@ public:
     bool Remove(const Node* location);
 
     bool Has(std::string_view target) const;
-    // The location a player goes to for the target: the first in the tree whose label matches; nullptr
-    // when none does.
+    // The location a player goes to for the target: the first in the tree whose label, or a label line
+    // of whose code, matches; nullptr when none does.
     const Node* First(std::string_view target) const;
-    // Whether a location above this one has a label a player cannot tell from its own, so that no
-    // target ever leads here.
+    // Whether a location above this one has a label a player cannot tell from its own, as its label or
+    // on a label line of its code, so that no target ever leads to this label.
     bool HasEarlier(const Node* location) const;
     std::size_t Size() const { return size_; }
     // The bytes its table takes.
@@ -45,6 +48,7 @@ private:
 
     std::vector<const Node*> slots_;
     std::size_t size_ = 0;
+    const CodeLabelTable* codeLabels_ = nullptr;
 };
 
 } // namespace talewright

@@ -100,7 +100,15 @@ void PlayerCounts::Account(const Node& node, bool withChildren, bool adding)
 {
     if (node.Level() == 0)
         labelsRevision_ = NewRevision();
-    std::size_t shaping = ShapesScript(node) ? 1 : 0;
+    const bool shapes = ShapesScript(node);
+    std::size_t shaping = shapes ? 1 : 0;
+    // A label line in code starts with ":", or a comment or a line break makes one: both shape the script.
+    if (shapes && node.Level() == 0) {
+        if (adding)
+            codeLabels_.Enter(node);
+        else
+            codeLabels_.Leave(node);
+    }
     const std::size_t use = IsUseLabel(node) ? 1 : 0;
     if (withChildren)
         for (std::size_t b = 0; b < node.ChildCount(); ++b)
@@ -119,6 +127,7 @@ void PlayerCounts::Clear()
     shapingNodes_ = 0;
     useLabels_ = 0;
     labelsRevision_ = NewRevision();
+    codeLabels_.Clear();
 }
 
 void PlayerCounts::TakeOver(PlayerCounts& other)
@@ -126,6 +135,7 @@ void PlayerCounts::TakeOver(PlayerCounts& other)
     shapingNodes_ = other.shapingNodes_;
     useLabels_ = other.useLabels_;
     labelsRevision_ = NewRevision();
+    codeLabels_.TakeOver(other.codeLabels_);
     other.Clear();
 }
 
@@ -134,6 +144,7 @@ void PlayerCounts::Swap(PlayerCounts& other)
     std::swap(shapingNodes_, other.shapingNodes_);
     std::swap(useLabels_, other.useLabels_);
     std::swap(labelsRevision_, other.labelsRevision_);
+    codeLabels_.Swap(other.codeLabels_);
 }
 
 } // namespace talewright

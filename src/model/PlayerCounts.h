@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/CodeLabelTable.h"
 #include "model/NodeChanges.h"
 
 #include <cstddef>
@@ -9,8 +10,8 @@
 namespace talewright {
 
 // What a player reads of a quest without reading the quest: how many nodes need the whole-text
-// preparation, how many locations have "use_" labels, and a revision of the labels. The quest tells
-// it of every change.
+// preparation, how many locations have "use_" labels, a revision of the labels, and the label lines in
+// code, which only code that needs that preparation can hold. The quest tells it of every change.
 class PlayerCounts final : public NodeChanges {
 public:
     PlayerCounts() : labelsRevision_(NewRevision()) {}
@@ -18,6 +19,7 @@ public:
     std::size_t ShapingNodes() const { return shapingNodes_; }
     std::size_t UseLabelLocations() const { return useLabels_; }
     std::uint64_t LabelsRevision() const { return labelsRevision_; }
+    const CodeLabelTable& CodeLabels() const { return codeLabels_; }
 
     void Added(const Node& node) override { Account(node, true, true); }
     void Removed(const Node& node, const Node*, std::size_t) override { Account(node, true, false); }
@@ -49,6 +51,7 @@ private:
     std::size_t useLabels_ = 0;
     std::uint64_t labelsRevision_;
     std::uint64_t revisionBefore_ = 0;
+    CodeLabelTable codeLabels_;
 };
 
 // Whether a node's texts hold what ShapingNodes counts.

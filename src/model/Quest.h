@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/CodeLabelTable.h"
 #include "model/Node.h"
 #include "model/PlayerCounts.h"
 #include "model/TargetSummaries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,34 +126,76 @@ public:
     // The LocationTargetBits of everything a summarised location and its buttons lead to, for checks.
     std::uint64_t LocationTargets(std::size_t row) const { return summaries_.LocationTargets(row); }
 
-    // Calls visit(node) in depth-first order for every node that may lead to the label, and for few that
-    // do not: what the quest keeps of each location and its buttons passes over the rest unread.
-    template <typename Visit> void ForEachMayLeadTo(std::string_view label, Visit&& visit) const
+    // Calls visit(node) in depth-first order for every node that may lead to one of the labels (any range
+    // of texts), and for few that do not: what the quest keeps of each location and its buttons passes over
+    // the rest unread.
+    template <typename Labels, typename Visit> void ForEachMayLeadTo(const Labels& labels, Visit&& visit) const
     {
         UpdateTargetSummaries();
-        const std::uint32_t nodeBits = TargetBits(label);
-        const std::uint64_t locationBits = LocationTargetBits(label);
-        for (std::size_t row = 0; row < summaries_.Made(); ++row) {
-            if ((summaries_.LocationTargets(row) & locationBits) != locationBits)
-                continue;
-            const Node& location = *roots_[row];
-            if (location.MayLeadTo(nodeBits))
-                visit(location);
-            for (const auto& button : location.children_)
-                if (button->MayLeadTo(nodeBits))
-                    visit(static_cast<const Node&>(*button));
+        // Nearly always one label: its bits then stay in registers over the whole pass.
+        if (std::size(labels) == 1) {
+            const std::uint32_t nodeBits = TargetBits(*std::begin(labels));
+            const std::uint64_t locationBits = LocationTargetBits(*std::begin(labels));
+            ForEachSummarised([&](std::uint64_t targets) { return (targets & locationBits) == locationBits; },
+                              [&](const Node& node) { return node.MayLeadTo(nodeBits); }, visit);
+            return;
         }
+        struct TBits {
+            std::uint32_t Node;
+            std::uint64_t Location;
+        };
+        std::vector<TBits> wanted;
+        for (const auto& label : labels)
+            wanted.push_back({TargetBits(label), LocationTargetBits(label)});
+        ForEachSummarised(
+            [&](std::uint64_t targets) {
+                return std::any_of(wanted.begin(), wanted.end(),
+                                   [targets](const TBits& bits) { return (targets & bits.Location) == bits.Location; });
+            },
+            [&](const Node& node) {
+                return std::any_of(wanted.begin(), wanted.end(),
+                                   [&node](const TBits& bits) { return node.MayLeadTo(bits.Node); });
+            },
+            visit);
     }
     // The bytes the summaries of the locations take, once made.
     std::size_t TargetSummaryBytes() const { return summaries_.Bytes(); }
-    // Whether a location above this one has a label a player cannot tell from its own, so that nothing
-    // leads here. False for a button.
-    bool HasEarlierLabel(const Node& location) const { return summaries_.HasEarlierLabel(location); }
+    // Whether a location above this one has a label, or a label line in its code, that a player cannot tell
+    // from its own, so that nothing leads to its label. False for a button.
+    bool HasEarlierLabel(const Node& location) const
+    {
+        return location.Parent() == nullptr && LabelAbove(location.Text(), location.Row());
+    }
+    // Whether a location above this row has the label, as its own or on a label line of its code, as a
+    // player tells labels apart: a player reaches that one first.
+    bool LabelAbove(std::string_view label, std::size_t row) const
+    {
+        return summaries_.HasLabelAbove(label, row) || counts_.CodeLabels().Before(label, row);
+    }
+    // The label lines in the code of the locations (urq/CodeLabels.h), by label.
+    const CodeLabelTable& CodeLabels() const { return counts_.CodeLabels(); }
 
     // Visits every node in depth-first order.
     template <typename Visitor> void ForEach(Visitor&& visit) const { ForEachIn(0, roots_.size(), visit); }
 
 private:
+    // Calls visit(node) for every node whose location's summary passes locationMay and whose own passes
+    // nodeMay, in depth-first order.
+    template <typename LocationMay, typename NodeMay, typename Visit>
+    void ForEachSummarised(LocationMay&& locationMay, NodeMay&& nodeMay, Visit& visit) const
+    {
+        for (std::size_t row = 0; row < summaries_.Made(); ++row) {
+            if (!locationMay(summaries_.LocationTargets(row)))
+                continue;
+            const Node& location = *roots_[row];
+            if (nodeMay(location))
+                visit(location);
+            for (const auto& button : location.children_)
+                if (nodeMay(*button))
+                    visit(static_cast<const Node&>(*button));
+        }
+    }
+
     // Visits the locations of rows first to end, each followed by its buttons.
     template <typename Visitor> void ForEachIn(std::size_t first, std::size_t end, Visitor&& visit) const
     {

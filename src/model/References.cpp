@@ -3,19 +3,23 @@
 
 #include "model/Quest.h"
 #include "urq/Blanks.h"
+#include "urq/CodeLabels.h"
 #include "urq/LabelReferences.h"
+
+#include <algorithm>
 
 namespace talewright {
 
 namespace {
 
-// Calls visit(reference) for each place in node that names label.
-template <typename Visit> void ForEachReferenceIn(Node& node, std::string_view label, Visit&& visit)
+// Calls visit(reference) for each place in node that names one of the labels.
+template <typename Visit> void ForEachReferenceIn(Node& node, const std::vector<std::string>& labels, Visit&& visit)
 {
     const std::string& text = node.Text();
     const std::string& data = node.Data();
     ForEachNodeReference(node.Level(), text, data, [&](std::string_view target) {
-        if (!LabelsMatch(target, label))
+        if (std::none_of(labels.begin(), labels.end(),
+                         [target](const std::string& label) { return LabelsMatch(target, label); }))
             return;
         const std::string_view trimmed = TrimControlAndSpace(target);
         const bool inData = trimmed.data() >= data.data() && trimmed.data() <= data.data() + data.size() &&
@@ -69,23 +73,54 @@ bool IsFirstWithLabel(const Quest& quest, const Node& location)
     return !quest.HasEarlierLabel(location);
 }
 
-std::vector<TReference> ReferencesTo(const Quest& quest, const Node& location)
+namespace {
+
+// Every place that names one of the labels, in tree order.
+std::vector<TReference> ReferencesToAny(const Quest& quest, const std::vector<std::string>& labels)
 {
     std::vector<TReference> found;
-    if (location.Parent() != nullptr || !IsFirstWithLabel(quest, location))
+    if (labels.empty())
         return found;
-    const std::string_view label = location.Text();
-    quest.ForEachMayLeadTo(label, [&](const Node& node) {
+    quest.ForEachMayLeadTo(labels, [&](const Node& node) {
         // The quest hands out its nodes as const; the references name them for changing.
-        ForEachReferenceIn(const_cast<Node&>(node), label,
+        ForEachReferenceIn(const_cast<Node&>(node), labels,
                            [&found](const TReference& reference) { found.push_back(reference); });
     });
     return found;
 }
 
+// The location's own label, when a player reaches it by that.
+std::vector<std::string> OwnLabel(const Quest& quest, const Node& location)
+{
+    if (location.Parent() != nullptr || !IsFirstWithLabel(quest, location))
+        return {};
+    return {location.Text()};
+}
+
+} // namespace
+
+std::vector<TReference> ReferencesTo(const Quest& quest, const Node& location)
+{
+    if (location.Parent() != nullptr)
+        return {};
+    std::vector<std::string> labels = OwnLabel(quest, location);
+    // A label line of its code leads here when it is the first of its label: its location's own label
+    // comes before it, then nothing but what the rows above hold.
+    ForEachCodeLabel(location.Data(), [&](std::string_view label) {
+        if (LabelsMatch(label, location.Text()) ||
+            std::any_of(labels.begin(), labels.end(),
+                        [label](const std::string& seen) { return LabelsMatch(seen, label); }) ||
+            quest.LabelAbove(label, location.Row()))
+            return;
+        labels.emplace_back(label);
+    });
+    return ReferencesToAny(quest, labels);
+}
+
 std::vector<Quest::TNodeChange> RenameEverywhere(const Quest& quest, Node& location, std::string_view newLabel)
 {
-    const std::vector<TReference> references = ReferencesTo(quest, location);
+    // What leads to the label lines of its code keeps leading there.
+    const std::vector<TReference> references = ReferencesToAny(quest, OwnLabel(quest, location));
     std::vector<Quest::TNodeChange> changes;
     bool locationDone = false;
     for (std::size_t first = 0; first < references.size();) {

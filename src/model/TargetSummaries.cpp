@@ -158,14 +158,12 @@ bool TargetSummaries::MakeMore(std::size_t locations)
     return widerFrom_ == SIZE_MAX;
 }
 
-bool TargetSummaries::HasEarlierLabel(const Node& location)
+bool TargetSummaries::HasLabelAbove(std::string_view label, std::size_t row)
 {
-    if (location.parent_ != nullptr)
-        return false;
     MakeAll();
-    const std::uint64_t label = summaries_[location.row_].Label | kWider;
-    for (std::size_t row = 0; row < location.row_; ++row)
-        if ((summaries_[row].Label | kWider) == label && LabelsMatch(quest_.roots_[row]->text_, location.text_))
+    const std::uint64_t bits = LabelBits(label) | kWider;
+    for (std::size_t above = 0; above < row && above < summaries_.size(); ++above)
+        if ((summaries_[above].Label | kWider) == bits && LabelsMatch(quest_.roots_[above]->text_, label))
             return true;
     return false;
 }

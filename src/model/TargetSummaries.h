@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace talewright {
@@ -27,8 +28,8 @@ public:
     std::size_t Made() const { return summaries_.size(); }
     // The LocationTargetBits of everything a summarised location and its buttons lead to.
     std::uint64_t LocationTargets(std::size_t row) const { return row < Made() ? summaries_[row].Targets : 0; }
-    // Whether a location above this one has a label a player cannot tell from its own. False for a button.
-    bool HasEarlierLabel(const Node& location);
+    // Whether a location above this row has a label a player cannot tell from this one.
+    bool HasLabelAbove(std::string_view label, std::size_t row);
     // The bytes the summaries of the locations take.
     std::size_t Bytes() const { return summaries_.capacity() * sizeof(TLocationSummary); }
 

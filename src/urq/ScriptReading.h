@@ -31,6 +31,12 @@ enum class ScriptLineKind : std::uint8_t {
 
 inline constexpr std::size_t kNoStatement = static_cast<std::size_t>(-1);
 
+// Whether a line, its leading blanks off, is glued onto the statement before it: "_" first, not "__".
+constexpr bool IsContinuationLine(std::string_view stripped)
+{
+    return !stripped.empty() && stripped[0] == '_' && (stripped.size() < 2 || stripped[1] != '_');
+}
+
 // A line of the text as written, cut at each CR, LF or CR LF: line number n is Lines[n - 1]. Its bytes
 // are text[Begin, End); text[End, Next) is its line break, empty for the last line.
 struct ScriptSourceLine {

@@ -53,7 +53,7 @@ void QuestDocument::ShowChosen()
 
 bool QuestDocument::LabelTaken(std::string_view label) const
 {
-    return quest_.LocationExists(label);
+    return quest_.LocationExists(label) || quest_.CodeLabels().HasExactly(label);
 }
 
 bool QuestDocument::LabelTakenForRename(std::string_view label, const Node* renamed) const
@@ -63,7 +63,8 @@ bool QuestDocument::LabelTakenForRename(std::string_view label, const Node* rena
         if (other != renamed && (other->Text() == label || LabelsMatch(other->Text(), label)))
             return true;
     }
-    return false;
+    // The renamed location's own code too: its label would come first and take what leads to the line.
+    return quest_.CodeLabels().Has(label);
 }
 
 QString QuestDocument::LabelTakenTitle()

@@ -64,10 +64,11 @@ public:
     // The tree's chosen node is shown again as a click would show it, after a command changed its texts.
     void ShowChosen();
 
-    // Whether a location already has exactly this label: a new location may not take it.
+    // Whether a location, or a label line of a location's code, already has exactly this label: a new
+    // location may not take it.
     bool LabelTaken(std::string_view label) const;
-    // Whether a location other than renamed has the label as a player tells labels apart: it would
-    // take over what leads to renamed.
+    // Whether a location other than renamed, or a label line of any location's code, has the label as a
+    // player tells labels apart: the two would take over what leads to each other.
     bool LabelTakenForRename(std::string_view label, const Node* renamed) const;
     // The refusal of a taken label, as every dialog says it.
     static QString LabelTakenTitle();

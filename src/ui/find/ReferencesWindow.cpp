@@ -135,7 +135,8 @@ void ReferencesWindow::Refresh()
     ReferencesList->addItems(entries);
     if (row >= 0 && row < ReferencesList->count())
         ReferencesList->setCurrentRow(row);
-    if (!IsFirstWithLabel(document_.Quest(), *location))
+    // What leads to a label line of its code still leads here when its own label is taken above.
+    if (entries.isEmpty() && !IsFirstWithLabel(document_.Quest(), *location))
         ReferencesSummary->setText(
             QStringLiteral("Сюда ничего не ведёт: метка %1 уже есть у локации выше.").arg(Quoted(location->Text())));
     else if (entries.isEmpty())

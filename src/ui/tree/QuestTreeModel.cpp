@@ -2,11 +2,12 @@
 #include "ui/tree/QuestTreeModel.h"
 
 #include "model/Quest.h"
-#include "urq/LabelReferences.h"
 #include "script/Text.h"
 #include "ui/CodePage.h"
 #include "ui/document/QuestDocument.h"
 #include "ui/document/QuestHistory.h"
+#include "urq/CodeLabels.h"
+#include "urq/LabelReferences.h"
 
 #include <algorithm>
 
@@ -311,8 +312,12 @@ void QuestTreeModel::AfterReset()
 
 void QuestTreeModel::BeforeNodeChange(const Node* node)
 {
-    if (node->Parent() == nullptr)
+    if (node->Parent() == nullptr) {
         CountLabel(node, -1);
+        codeLabelsBefore_.clear();
+        if (!manyChanges_)
+            ForEachCodeLabel(node->Data(), [this](std::string_view label) { codeLabelsBefore_.emplace_back(label); });
+    }
 }
 
 void QuestTreeModel::NodeChanged(const Node* node)
@@ -321,6 +326,15 @@ void QuestTreeModel::NodeChanged(const Node* node)
         CountLabel(node, +1);
     if (manyChanges_)
         return;
+    if (node->Parent() == nullptr) {
+        // The label lines of its code that came or went.
+        std::vector<std::string> after;
+        ForEachCodeLabel(node->Data(), [&after](std::string_view label) { after.emplace_back(label); });
+        if (after != codeLabelsBefore_) {
+            labelsChanged_.insert(labelsChanged_.end(), codeLabelsBefore_.begin(), codeLabelsBefore_.end());
+            labelsChanged_.insert(labelsChanged_.end(), after.begin(), after.end());
+        }
+    }
     const QModelIndex changed = IndexOf(node);
     emit dataChanged(changed, changed,
                      {Qt::DisplayRole, Qt::EditRole, BrokenTargetRole, Qt::AccessibleDescriptionRole});

@@ -37,7 +37,8 @@ public:
     static constexpr int BrokenTargetRole = Qt::UserRole + 1;
     // For a location, how many of its buttons carry that mark: shown on the location while it is collapsed.
     static constexpr int BrokenButtonsRole = Qt::UserRole + 2;
-    // True for a location whose label a location above already has as a player reads labels: a warning.
+    // True for a location whose label a location above already has as a player reads labels (its own, or a
+    // label line of its code): a warning.
     static constexpr int UnreachableRole = Qt::UserRole + 3;
     // True for the current node, the one the commands act on: drawn so that it stands out from the selection.
     static constexpr int CurrentRole = Qt::UserRole + 4;
@@ -45,7 +46,8 @@ public:
     QModelIndex IndexOf(const Node* node) const;
     static Node* NodeOf(const QModelIndex& index);
 
-    // Whether some location's label matches the target, as players match labels.
+    // Whether some location's label, or a label line of some location's code, matches the target, as
+    // players match labels.
     bool LabelExists(std::string_view target) const;
     // Whether a target of the node, its own or one of its code lines' or commands', matches no location's label.
     bool HasBrokenTarget(const Node* node) const;
@@ -55,7 +57,8 @@ public:
     bool IsUnreachable(const Node* location) const;
     // The words of a mark for a target no location has.
     static QString MissingLabelText(std::string_view target);
-    // The location a target leads to as a player goes there; nullptr when none has its label.
+    // The location a target leads to as a player goes there, by the label first found in the exported order
+    // (a location's label, then the label lines of its code); nullptr when none has it.
     const Node* TargetLocation(std::string_view target) const;
     // Whether the node's mark may depend on one of the labels: one of its targets, or its buttons', matches
     // one, or it is a location whose own label does.
@@ -123,6 +126,8 @@ private:
     // The table of the last overview let go, whose memory the next one reuses.
     LocationLabels spareLabels_;
     std::vector<std::string> labelsChanged_;
+    // The label lines of a location's code before it changes.
+    std::vector<std::string> codeLabelsBefore_;
     // The change announced by BeforeInsert or BeforeRemove, for AfterInsert or AfterRemove.
     const Node* changedParent_ = nullptr;
     std::size_t changedRow_ = 0;

@@ -291,6 +291,22 @@ private slots:
         QCOMPARE(current(), QStringLiteral("Cave"));
     }
 
+    // A label line in a location's code is a label a player jumps to: F12 on a goto to it goes to its
+    // location, and Shift+F12 there lists the goto.
+    void followAGotoToALabelLineInCode()
+    {
+        loadExpanded("0|Start|pln a@@goto den\r\n0|Hall|pln x@@ :Den@@pln y\r\n0|Den|\r\n");
+        windowClick(model()->index(0, 0));
+        test::WindowKey(form(), Qt::Key_F12);
+        QCOMPARE(current(), QStringLiteral("Hall"));
+        QCOMPARE(selected(), QStringLiteral("Hall"));
+        QCOMPARE(preview(), QStringLiteral("pln x\n :Den\npln y"));
+        test::WindowKey(form(), Qt::Key_F12, Qt::ShiftModifier);
+        QVERIFY(referencesWindow()->isVisible());
+        QCOMPARE(referencesWindow()->ReferencesList->count(), 1);
+        QCOMPARE(referencesWindow()->ReferencesList->item(0)->text(), QStringLiteral("Локация \"Start\": goto den"));
+    }
+
     // Shift+F12 lists what leads to a location; Enter on an entry goes there; the list follows edits.
     void everythingThatLeadsHere()
     {
@@ -405,6 +421,9 @@ private slots:
             << "Cave" << QStringLiteral("Локация с меткой \"Cave\" уже существует!");
         QTest::newRow("another location's label in other letters")
             << " cAVE" << QStringLiteral("Локация с меткой \" cAVE\" уже существует!");
+        // Its own label would come before the line and take what leads to it.
+        QTest::newRow("a label line in a location's code")
+            << "den" << QStringLiteral("Локация с меткой \"den\" уже существует!");
         QTest::newRow("empty") << "" << QStringLiteral("Метка не может быть пустой.");
         QTest::newRow("blank") << "  " << QStringLiteral("Метка не может быть пустой.");
         QTest::newRow("a character the code page lacks") << QStringLiteral("Hall\u20AC\u4E00") << QString();
@@ -415,7 +434,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, message);
-        const QByteArray project = "0|Start|goto Hall\r\n0|Hall|\r\n0|Cave|\r\n";
+        const QByteArray project = "0|Start|goto Hall\r\n0|Hall|pln x@@:Den\r\n0|Cave|\r\n";
         load(project);
         windowClick(model()->index(1, 0));
         bool stillOpen = false;

@@ -158,21 +158,34 @@ private slots:
         QCOMPARE(modelTree(), (QStringList{"a", "C", "B", "A"}));
     }
 
+    void duplicateLabelIsRefusedWithAMessage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("another location's label") << " A "
+                                                  << "A";
+        // A player jumps to a label line of a location's code as to a location's label.
+        QTest::newRow("a label line in a location's code") << "Den"
+                                                           << "Den";
+    }
+
     void duplicateLabelIsRefusedWithAMessage()
     {
-        load("0|A|x\r\n1|B|t||\r\n");
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        load("0|A|x@@ :Den\r\n1|B|t||\r\n");
         click(indexAt(0, 0));
         test::SeenMessageBox seen;
-        test::WhenModal([&seen](QWidget* top) {
+        test::WhenModal([&seen, typed](QWidget* top) {
             test::AcceptMessageBox(seen, top);
-            FillLocation(QStringLiteral(" A "), {})(top);
+            FillLocation(typed, {})(top);
         });
         form()->RE->setPlainText(QStringLiteral("kept"));
         form()->BitBtn1->click();
         QVERIFY(seen.shown);
         QCOMPARE(seen.caption, QStringLiteral("Неверное имя метки"));
         QCOMPARE(seen.icon, static_cast<int>(QMessageBox::Critical));
-        QCOMPARE(seen.text, QStringLiteral("Локация с меткой \"A\" уже существует!"));
+        QCOMPARE(seen.text, QStringLiteral("Локация с меткой \"%1\" уже существует!").arg(label));
         QCOMPARE(modelTree(), (QStringList{"A", "  B"}));
         QCOMPARE(preview(), QStringLiteral("kept"));
     }

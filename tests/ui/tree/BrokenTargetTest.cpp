@@ -180,6 +180,29 @@ private slots:
         QCOMPARE(marks(), (QStringList{"Start", "  TOWER", "Tower"}));
     }
 
+    // A label line in a location's code is a label a player jumps to: nothing that leads there is
+    // marked, and a later location with its label is warned of. The rows change as the line goes.
+    void labelLinesInCodeCount()
+    {
+        loadExpanded("0|Start|goto Den@@goto Pit\r\n0|Hall|:Den@@:p@@_it\r\n0|PIT|\r\n");
+        const QString warning = QStringLiteral("Метка уже есть у локации выше: сюда не попасть");
+        QCOMPARE(marks(), (QStringList{"Start", "Hall", "PIT"}));
+        QCOMPARE(description(model()->index(2, 0)), warning);
+        PaintedRegion screen(form()->TV->viewport());
+        windowClick(model()->index(1, 0));
+        QCoreApplication::processEvents();
+        screen.painted = QRegion();
+        test::WhenShown(Forms().Form3, [] {
+            Forms().Form3->LB->clear();
+            Forms().Form3->cmdOK->click();
+        });
+        form()->TVDblClick();
+        QCOMPARE(marks(), (QStringList{"Start !", "Hall", "PIT"}));
+        QCOMPARE(description(model()->index(2, 0)), QString());
+        QTRY_VERIFY(screen.painted.contains(form()->TV->visualRect(model()->index(0, 0)).center()));
+        QTRY_VERIFY(screen.painted.contains(form()->TV->visualRect(model()->index(2, 0)).center()));
+    }
+
     // Two locations with the same label: the label stays until the last of them goes.
     void labelCountsLocationsNotNames()
     {
