@@ -7,6 +7,7 @@
 #include "model/Quest.h"
 #include "script/Fields.h"
 #include "urq/Blanks.h"
+#include "urq/CodeLabels.h"
 #include "urq/LabelReferences.h"
 #include "urq/Labels.h"
 
@@ -272,11 +273,18 @@ TMapGraph Neighbourhood(const Quest& quest, ArrowIndex& arrows, const Node* loca
     for (int steps = 0; steps < depth && !level.empty(); ++steps) {
         std::unordered_set<const Node*> wanted;
         rows.clear();
-        for (const Node* to : level)
-            if (resolve(to->Text()) == to) {
-                wanted.insert(to);
-                arrows.AddMayLeadTo(to->Text(), rows);
-            }
+        // A location is reached by its label and by the label lines of its code, each where no label above
+        // takes it first.
+        const auto ask = [&](const Node* to, std::string_view label) {
+            if (resolve(label) != to)
+                return;
+            wanted.insert(to);
+            arrows.AddMayLeadTo(label, rows);
+        };
+        for (const Node* to : level) {
+            ask(to, to->Text());
+            ForEachCodeLabel(to->Data(), [&](std::string_view label) { ask(to, label); });
+        }
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         std::vector<const Node*> next;

@@ -168,6 +168,20 @@ const LinkCase kLinks[] = {
 INSTANTIATE_TEST_SUITE_P(Links, LinkBackTest, testing::ValuesIn(kLinks),
                          [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
+// A label line in a location's code is a way into that location, back as well as on.
+TEST_F(MapGraphTest, ALabelLineInCodeLeadsBackToItsLocation)
+{
+    quest_.AppendLocation("Start", "goto Cellar");
+    quest_.AppendLocation("Hall", "pln A hall@@:Cellar@@pln Dark");
+    quest_.AppendLocation("Far", "btn cellar,Down");
+    const std::vector<TArrowWords> expected{{"Far", "Hall", TArrowKind::Btn, ""},
+                                            {"Start", "Hall", TArrowKind::Goto, ""}};
+    EXPECT_EQ(Words(WholeMap(quest_, Resolve())), expected);
+    const TMapGraph back = Neighbourhood(quest_, arrows_, quest_.TopLevel(1), 1, Resolve());
+    EXPECT_EQ(Labels(back), (std::set<std::string>{"Far", "Hall", "Start"}));
+    EXPECT_EQ(Words(back), expected);
+}
+
 TEST_F(MapGraphTest, NothingLeadsToAShadowedLocationAndAButtonShowsItsLocation)
 {
     quest_.AppendLocation("Hall", "");
