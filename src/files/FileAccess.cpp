@@ -109,6 +109,20 @@ void CountRead(const std::filesystem::path& path, std::uint64_t& total, ssize_t 
         Fail("Cannot open", path, EFBIG);
 }
 
+// One read of the file, again when a signal cut it short: how many bytes came, 0 at its end.
+std::size_t ReadSome(int file, const std::filesystem::path& path, char* into, std::size_t size, std::uint64_t& total)
+{
+    for (;;) {
+        const ssize_t got = ::read(file, into, size);
+        if (got >= 0) {
+            CountRead(path, total, got);
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR)
+            Fail("Cannot open", path, errno);
+    }
+}
+
 } // namespace
 
 std::string FileFailureMessage(std::string_view what, const std::filesystem::path& path, int errorNumber)
@@ -130,18 +144,8 @@ std::string ReadWholeFile(const std::filesystem::path& path)
         content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     std::uint64_t total = 0;
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("Cannot open", path, errno);
-        }
-        if (got == 0)
-            break;
-        CountRead(path, total, got);
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
+    while (const std::size_t got = ReadSome(file.Get(), path, buffer, sizeof buffer, total))
+        content.append(buffer, got);
     return content;
 }
 
@@ -155,16 +159,10 @@ FileBytes::FileBytes(const std::filesystem::path& path)
     for (;;) {
         if (data_ == nullptr || size_ == capacity_)
             Grow(path);
-        const ssize_t got = ::read(file.Get(), data_ + size_, capacity_ - size_);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("Cannot open", path, errno);
-        }
+        const std::size_t got = ReadSome(file.Get(), path, data_ + size_, capacity_ - size_, total);
         if (got == 0)
             break;
-        CountRead(path, total, got);
-        size_ += static_cast<std::size_t>(got);
+        size_ += got;
     }
 }
 
@@ -212,14 +210,8 @@ void ReadFileInPieces(const std::filesystem::path& path,
         const std::size_t want = std::max(kReadPieceBytes, kept);
         if (buffer.size() < kept + want)
             buffer.resize(kept + want);
-        const ssize_t got = ::read(file.Get(), buffer.data() + kept, want);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail("Cannot open", path, errno);
-        }
-        CountRead(path, total, got);
-        const std::size_t filled = kept + static_cast<std::size_t>(got);
+        const std::size_t got = ReadSome(file.Get(), path, buffer.data() + kept, want, total);
+        const std::size_t filled = kept + got;
         const bool atEnd = got == 0;
         const std::size_t taken = take(std::string_view(buffer.data(), filled), atEnd);
         if (atEnd)
